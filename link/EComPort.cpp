@@ -1,0 +1,12 @@
+#include "EComPort.h"
+
+namespace {
+
+std::string Message(const std::string& step, int code) {
+  return code > 0 ? step + " (Error: " + std::to_string(code) + ")" : step;
+}
+
+}  // namespace
+
+EComPort::EComPort(const std::string& step, int code)
+    : std::runtime_error(Message(step, code)), code_(code) {}

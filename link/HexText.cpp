@@ -1,0 +1,38 @@
+#include "HexText.h"
+
+namespace {
+
+// Value of an ASCII hex digit, or -1 for any other byte.
+int DigitValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+}  // namespace
+
+QByteArray ByteToHex(std::uint8_t b) {
+  QByteArray text;
+  text.reserve(2);
+  text.append(HexDigits[b / 16].data(), 1);
+  text.append(HexDigits[b % 16].data(), 1);
+  return text;
+}
+
+QByteArray HexToBytes(QByteArrayView text) {
+  QByteArray bytes;
+  bytes.reserve(text.size() / 2 + 1);
+  const qsizetype length = text.size();
+  qsizetype i = 0;
+  while (i < length) {
+    while (i < length && DigitValue(text[i]) < 0) ++i;
+    if (i >= length) break;
+    const int high = DigitValue(text[i]);
+    const int low = i + 1 < length ? DigitValue(text[i + 1]) : -1;
+    bytes.append(static_cast<char>(low >= 0 ? high * 16 + low : high));
+    // The byte after a lone digit is no digit (or lies past the end), so stepping over it is safe.
+    i += 2;
+  }
+  return bytes;
+}

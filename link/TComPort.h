@@ -1,0 +1,64 @@
+#pragma once
+
+#include "PortNames.h"
+
+#include <QByteArrayView>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class SerialDevice;
+
+// The serial component: one port with fixed line settings (9600 8N1, no handshake, DTR and RTS
+// off) that only sends. Runs on the calling thread; keeps no thread of its own.
+class TComPort {
+ public:
+  // Listener told the new state after every opening and every closing.
+  using ConnectedListener = std::function<void(bool connected)>;
+
+  // A closed port named "COM1"; resolver maps port names to device paths. Never throws.
+  explicit TComPort(PortResolver resolver = ResolvePortName);
+  // Closes the port if open, without telling listeners; never throws.
+  ~TComPort();
+  TComPort(const TComPort&) = delete;
+  TComPort& operator=(const TComPort&) = delete;
+
+  // Returns the port name.
+  const std::string& Port() const noexcept { return port_; }
+  // Stores name when it differs (letter case counting); an open port is closed and opened again on
+  // the new name. Throws EComPort when the reopening fails; the port is then closed.
+  void SetPort(const std::string& name);
+
+  // Returns whether the port is open.
+  bool Connected() const noexcept;
+  // Opens (true) or closes (false) the port; see Open and Close.
+  void SetConnected(bool connected);
+  // Opens the device exclusively and applies the line settings; nothing when already open.
+  // Throws EComPort ("Unable to open com port", "SetCommState function failed", ...) and stays
+  // closed on failure.
+  void Open();
+  // Discards pending transfers and closes the device; nothing when already closed. Throws EComPort
+  // "PurgeComm function failed" and stays open when pending transfers cannot be discarded.
+  void Close();
+
+  // Writes all of bytes as one request and returns when they have left (or the write time limit of
+  // 100 ms per byte + 1000 ms has passed), giving the count written. Throws EComPort "Port Not
+  // Open" when closed, "WriteFile function failed" when the system fails the write.
+  qint64 Write(QByteArrayView bytes);
+
+  // Adds a listener and returns its id for RemoveConnectedListener.
+  int AddConnectedListener(ConnectedListener listener);
+  // Removes the listener with that id; unknown ids are ignored.
+  void RemoveConnectedListener(int id);
+
+ private:
+  void Notify();
+
+  PortResolver resolver_;
+  std::string port_ = "COM1";
+  std::unique_ptr<SerialDevice> device_;
+  std::vector<std::pair<int, ConnectedListener>> listeners_;
+  int nextListenerId_ = 1;
+};
