@@ -1,0 +1,187 @@
+#include "SerialDevice.h"
+
+#include "EComPort.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+constexpr qint64 kNsPerMs = 1'000'000;
+constexpr qint64 kWriteMsPerByte = 100;
+constexpr qint64 kWriteMsConstant = 1000;
+constexpr qint64 kDrainStepNs = kNsPerMs;
+
+qint64 NowNs() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return qint64(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
+}
+
+// Milliseconds left until deadline, rounded up so poll never wakes just short of it.
+int MsUntil(qint64 deadlineNs) {
+  const qint64 left = deadlineNs - NowNs();
+  if (left <= 0)
+    return 0;
+  return int(std::min<qint64>((left + kNsPerMs - 1) / kNsPerMs, 1'000'000'000));
+}
+
+// A device without modem lines (a pseudo-terminal, some adapters) answers these.
+bool IsNoModemLines(int error) {
+  return error == ENOTTY || error == EINVAL;
+}
+
+[[noreturn]] void Fail(const char* step, int error) {
+  throw EComPort(step, error);
+}
+
+// Closes fd (dropping its lock) unless released, so a failed opening leaks neither.
+class FdGuard {
+ public:
+  explicit FdGuard(int fd) : fd_(fd) {}
+  ~FdGuard() {
+    if (fd_ >= 0)
+      ::close(fd_);
+  }
+  FdGuard(const FdGuard&) = delete;
+  FdGuard& operator=(const FdGuard&) = delete;
+  int Release() { return std::exchange(fd_, -1); }
+
+ private:
+  int fd_ = -1;
+};
+
+void ApplyLineSettings(int fd) {
+  termios tio{};
+  if (tcgetattr(fd, &tio) != 0)
+    Fail(ComPortStep::kSetCommState, errno);
+  cfmakeraw(&tio);
+  tio.c_iflag &= ~(IXON | IXOFF | IXANY | INPCK | ISTRIP);
+  tio.c_iflag |= IGNBRK;
+  tio.c_cflag &= ~(CSIZE | PARENB | CSTOPB | CRTSCTS | HUPCL);
+  tio.c_cflag |= CS8 | CLOCAL | CREAD;
+  tio.c_cc[VMIN] = 0;
+  tio.c_cc[VTIME] = 0;
+  if (cfsetispeed(&tio, B9600) != 0 || cfsetospeed(&tio, B9600) != 0) {
+    Fail(ComPortStep::kSetCommState, errno);
+  }
+  if (tcsetattr(fd, TCSANOW, &tio) != 0)
+    Fail(ComPortStep::kSetCommState, errno);
+}
+
+}  // namespace
+
+SerialDevice::SerialDevice(const std::string& path, const TtyRoots& roots) {
+  // Decided before opening: opening a console could already disturb it.
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0)
+    Fail(ComPortStep::kOpen, errno);
+  if (S_ISCHR(info.st_mode) && IsConsoleDevice(info.st_rdev, roots)) {
+    Fail(ComPortStep::kOpen, EBUSY);
+  }
+
+  const int raw = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (raw < 0)
+    Fail(ComPortStep::kOpen, errno);
+  FdGuard guard(raw);
+
+  // The lock binds every opener, root included; TIOCEXCL also stops openers that never lock.
+  if (flock(raw, LOCK_EX | LOCK_NB) != 0)
+    Fail(ComPortStep::kOpen, errno);
+  ApplyLineSettings(raw);
+  if (ioctl(raw, TIOCEXCL) != 0)
+    Fail(ComPortStep::kOpen, errno);
+
+  const int lines = TIOCM_DTR | TIOCM_RTS;
+  if (ioctl(raw, TIOCMBIC, &lines) != 0 && !IsNoModemLines(errno)) {
+    Fail(ComPortStep::kSetCommState, errno);
+  }
+  if (tcflush(raw, TCIFLUSH) != 0)
+    Fail(ComPortStep::kPurgeComm, errno);
+
+  fd_ = guard.Release();
+}
+
+SerialDevice::~SerialDevice() {
+  if (fd_ < 0)
+    return;
+  tcflush(fd_, TCIOFLUSH);
+  Release();
+}
+
+void SerialDevice::Close() {
+  if (fd_ < 0)
+    return;
+  // EIO: the line has hung up (adapter unplugged, other end gone); nothing is left to discard.
+  if (tcflush(fd_, TCIOFLUSH) != 0 && errno != EIO)
+    Fail(ComPortStep::kPurgeComm, errno);
+  Release();
+}
+
+void SerialDevice::Release() noexcept {
+  flock(fd_, LOCK_UN);
+  ::close(fd_);
+  fd_ = -1;
+}
+
+qint64 SerialDevice::Write(QByteArrayView bytes) {
+  const qint64 size = bytes.size();
+  if (size == 0 || fd_ < 0)
+    return 0;
+  const qint64 deadline = NowNs() + (kWriteMsPerByte * size + kWriteMsConstant) * kNsPerMs;
+  const char* data = bytes.data();
+  qint64 written = 0;
+  while (written < size) {
+    const ssize_t n = ::write(fd_, data + written, size_t(size - written));
+    if (n > 0) {
+      written += n;
+      continue;
+    }
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n < 0 && errno != EAGAIN)
+      Fail(ComPortStep::kWriteFile, errno);
+    const int waitMs = MsUntil(deadline);
+    if (waitMs == 0)
+      return written;
+    pollfd out{fd_, POLLOUT, 0};
+    if (poll(&out, 1, waitMs) < 0 && errno != EINTR)
+      Fail(ComPortStep::kWriteFile, errno);
+  }
+  WaitUntilSent(deadline);
+  return written;
+}
+
+// Waits until the driver's queue and the transmitter are empty or the deadline passes; a device
+// that cannot tell counts as empty. Checks first, so a queue already empty costs no sleep.
+bool SerialDevice::WaitUntilSent(qint64 deadlineNs) const {
+  for (;;) {
+    int queued = 0;
+    if (ioctl(fd_, TIOCOUTQ, &queued) != 0)
+      queued = 0;
+    bool transmitterEmpty = true;
+#ifdef TIOCSERGETLSR
+    unsigned lsr = 0;
+    if (queued == 0 && ioctl(fd_, TIOCSERGETLSR, &lsr) == 0) {
+      transmitterEmpty = (lsr & TIOCSER_TEMT) != 0;
+    }
+#endif
+    if (queued == 0 && transmitterEmpty)
+      return true;
+    const qint64 left = deadlineNs - NowNs();
+    if (left <= 0)
+      return false;
+    const timespec step{0, long(std::min(left, kDrainStepNs))};
+    nanosleep(&step, nullptr);
+  }
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+// Where the serial layer looks at the system's ttys; tests point these at a fake tree.
+struct TtyRoots {
+  std::string sysClassTty = "/sys/class/tty";
+  std::string dev = "/dev";
+};
+
+// Returns the first line of a small system file without surrounding blanks; empty when unreadable.
+std::string ReadFirstLine(const std::string& path);
+
+// Returns the names of the kernel's active consoles ("tty0", "ttyS0"); empty when unreadable.
+std::vector<std::string> ActiveConsoleNames(const TtyRoots& roots);
+
+// Returns whether the character device numbered device is a console: an active console,
+// /dev/console, /dev/tty or a virtual terminal. Never throws.
+bool IsConsoleDevice(dev_t device, const TtyRoots& roots);
