@@ -1,0 +1,22 @@
+#include "GbkText.h"
+
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+QString FromGbk(QByteArrayView bytes) {
+  QStringDecoder decoder("GBK");
+  return decoder.decode(bytes);
+}
+
+std::optional<QByteArray> ToGbk(const QString& text) {
+  QStringEncoder encoder("GBK");
+  QByteArray bytes = encoder.encode(text);
+  if (encoder.hasError())
+    return std::nullopt;
+  return bytes;
+}
+
+qsizetype GbkLength(const QString& text) {
+  QStringEncoder encoder("GBK");
+  return QByteArray(encoder.encode(text)).size();
+}

@@ -1,0 +1,32 @@
+#include "SettingsNames.h"
+
+// GBK bytes of the fixed texts, so that no conversion runs per read.
+namespace {
+constexpr char kChannelNames[] = "IR\xCD\xA8\xB5\xC0";                    // IR通道
+constexpr char kKeyNamesPrefix[] = "\xBA\xEC\xCD\xE2\xCD\xA8\xB5\xC0IR";  // 红外通道IR
+constexpr char kKeyPrefix[] = "\xB0\xB4\xBC\xFC";                         // 按键
+}  // namespace
+
+QByteArray ChannelNamesSection() {
+  return QByteArray(kChannelNames);
+}
+
+QByteArray ChannelNameEntry(int k) {
+  return QByteArray::number(k);
+}
+
+QByteArray KeyNamesSection(int k) {
+  return QByteArray(kKeyNamesPrefix) + QByteArray::number(k);
+}
+
+QByteArray KeyNameEntry(const QString& number) {
+  return QByteArray(kKeyPrefix) + number.toLatin1();
+}
+
+QString DefaultChannelLabel(int c) {
+  return QStringLiteral("IR%1（通道%1）").arg(c);
+}
+
+QString DefaultKeyName(int n) {
+  return QStringLiteral("IRButton%1").arg(n);
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Names of the settings file's sections and entries, as GBK bytes, and the names shown in their
+// place while none is stored.
+
+// Returns the section of the channel names, "IR通道".
+QByteArray ChannelNamesSection();
+// Returns the entry of channel index k's name: k in decimal.
+QByteArray ChannelNameEntry(int k);
+// Returns the section of channel index k's key names, "红外通道IR" + k (also for k = -1).
+QByteArray KeyNamesSection(int k);
+// Returns the entry of key number's name, "按键" + number (number as given, possibly empty).
+QByteArray KeyNameEntry(const QString& number);
+
+// Returns the label of channel number c shown while it has no name, "IR" + c + "（通道" + c + "）".
+QString DefaultChannelLabel(int c);
+// Returns the caption of key n shown while it has no name, "IRButton" + n.
+QString DefaultKeyName(int n);

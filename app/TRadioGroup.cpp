@@ -1,0 +1,143 @@
+#include "TRadioGroup.h"
+
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QRadioButton>
+
+#include <stdexcept>
+
+namespace {
+
+// A radio entry that never changes its own check state: the group decides.
+class RadioEntry : public QRadioButton {
+ public:
+  using QRadioButton::QRadioButton;
+
+ protected:
+  void nextCheckState() override {}
+};
+
+constexpr int kCaptionHeight = 15;
+constexpr int kBottomMargin = 2;
+constexpr int kLeftMargin = 8;
+
+}  // namespace
+
+TRadioGroup::TRadioGroup(const QString& title, QWidget* parent) : QGroupBox(title, parent) {}
+
+void TRadioGroup::SetItemIndex(int index) {
+  if (index < -1 || index >= static_cast<int>(entries_.size()))
+    throw std::out_of_range("List index out of bounds (" + std::to_string(index) + ")");
+  Select(index, index != -1);
+}
+
+QStringList TRadioGroup::Items() const {
+  QStringList texts;
+  for (const QRadioButton* entry : entries_)
+    texts << entry->text();
+  return texts;
+}
+
+void TRadioGroup::SetItems(const QStringList& texts) {
+  for (QRadioButton* entry : entries_)
+    delete entry;
+  entries_.clear();
+  itemIndex_ = -1;
+  for (qsizetype i = 0; i < texts.size(); ++i) {
+    auto* entry = new RadioEntry(texts[i], this);
+    entry->setAutoExclusive(false);
+    entry->setFocusPolicy(Qt::ClickFocus);
+    entry->installEventFilter(this);
+    const int index = static_cast<int>(i);
+    connect(entry, &QAbstractButton::clicked, this, [this, index] { EntryClicked(index); });
+    entries_.push_back(entry);
+    entry->show();
+  }
+  ArrangeEntries();
+}
+
+void TRadioGroup::SetItemTexts(const QStringList& texts) {
+  if (texts.size() != static_cast<qsizetype>(entries_.size()))
+    throw std::invalid_argument("entry count differs");
+  for (std::size_t i = 0; i < entries_.size(); ++i)
+    entries_[i]->setText(texts[static_cast<qsizetype>(i)]);
+}
+
+QRadioButton* TRadioGroup::Entry(int index) const {
+  if (index < 0 || index >= static_cast<int>(entries_.size()))
+    throw std::out_of_range("List index out of bounds (" + std::to_string(index) + ")");
+  return entries_[static_cast<std::size_t>(index)];
+}
+
+void TRadioGroup::EntryClicked(int index) {
+  // A click on the selected entry (or the second half of a double click) changes nothing.
+  Select(index, true);
+}
+
+void TRadioGroup::Step(int from, int delta) {
+  const int count = static_cast<int>(entries_.size());
+  const int next = (from + delta + count) % count;
+  entries_[static_cast<std::size_t>(next)]->setFocus(Qt::OtherFocusReason);
+  Select(next, true);
+}
+
+void TRadioGroup::Select(int index, bool notify) {
+  if (index == itemIndex_)
+    return;
+  itemIndex_ = index;
+  for (std::size_t i = 0; i < entries_.size(); ++i) {
+    const bool selected = static_cast<int>(i) == index;
+    entries_[i]->setChecked(selected);
+    // Tab lands on the selected entry only; with none selected it passes the list by.
+    entries_[i]->setFocusPolicy(selected ? Qt::StrongFocus : Qt::ClickFocus);
+  }
+  if (notify)
+    emit Click();
+}
+
+void TRadioGroup::ArrangeEntries() {
+  if (entries_.empty())
+    return;
+  const int count = static_cast<int>(entries_.size());
+  const int inner = height() - kCaptionHeight - kBottomMargin;
+  for (int i = 0; i < count; ++i) {
+    const int top = kCaptionHeight + inner * i / count;
+    const int bottom = kCaptionHeight + inner * (i + 1) / count;
+    entries_[static_cast<std::size_t>(i)]->setGeometry(kLeftMargin, top, width() - kLeftMargin - 2,
+                                                       bottom - top);
+  }
+}
+
+void TRadioGroup::resizeEvent(QResizeEvent* event) {
+  QGroupBox::resizeEvent(event);
+  ArrangeEntries();
+}
+
+void TRadioGroup::contextMenuEvent(QContextMenuEvent* event) {
+  // Entries ignore the event, so it arrives here from them too.
+  if (popupMenu_ == nullptr)
+    return QGroupBox::contextMenuEvent(event);
+  popupMenu_->popup(event->globalPos());
+  event->accept();
+}
+
+bool TRadioGroup::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::KeyPress)
+    return QGroupBox::eventFilter(watched, event);
+  const auto* key = static_cast<QKeyEvent*>(event);
+  int delta = 0;
+  if (key->key() == Qt::Key_Right || key->key() == Qt::Key_Down)
+    delta = 1;
+  if (key->key() == Qt::Key_Left || key->key() == Qt::Key_Up)
+    delta = -1;
+  if (delta == 0 || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+    return false;
+  for (std::size_t i = 0; i < entries_.size(); ++i) {
+    if (entries_[i] == watched) {
+      Step(static_cast<int>(i), delta);
+      return true;
+    }
+  }
+  return false;
+}

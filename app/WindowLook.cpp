@@ -1,0 +1,70 @@
+#include "WindowLook.h"
+
+#include <QGuiApplication>
+#include <QIcon>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPalette>
+#include <QPixmap>
+#include <QScreen>
+#include <QWidget>
+
+namespace {
+
+// A dark handset with a red emitter and three rays: a remote sending infrared.
+QIcon WindowIcon() {
+  QIcon icon;
+  for (int size : {16, 32, 48}) {
+    QPixmap picture(size, size);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(size / 32.0, size / 32.0);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(52, 58, 70));
+    painter.drawRoundedRect(QRectF(4, 12, 14, 18), 3, 3);
+    painter.setBrush(QColor(230, 40, 30));
+    painter.drawEllipse(QRectF(8, 13, 6, 6));
+    painter.setBrush(QColor(200, 205, 215));
+    for (int row = 0; row < 2; ++row)
+      for (int column = 0; column < 2; ++column)
+        painter.drawRect(QRectF(7 + 5 * column, 21 + 4 * row, 3, 2.5));
+    QPen ray(QColor(230, 40, 30), 2.2, Qt::SolidLine, Qt::RoundCap);
+    painter.setPen(ray);
+    painter.setBrush(Qt::NoBrush);
+    for (int i = 0; i < 3; ++i) {
+      const double r = 6 + 5 * i;
+      painter.drawArc(QRectF(11 - r, 16 - r, 2 * r, 2 * r), 15 * 16, 60 * 16);
+    }
+    icon.addPixmap(picture);
+  }
+  return icon;
+}
+
+}  // namespace
+
+void ApplyWindowLook(QWidget& window) {
+  QPalette palette = window.palette();
+  palette.setColor(QPalette::Window, palette.color(QPalette::Button));
+  window.setPalette(palette);
+  window.setAutoFillBackground(true);
+
+  // A small sans face like the classic 8-point dialog font, with a CJK face for the Chinese texts.
+  QFont font;
+  font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
+                    QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC"),
+                    QStringLiteral("Microsoft YaHei")});
+  font.setPixelSize(11);
+  window.setFont(font);
+
+  window.setWindowIcon(WindowIcon());
+}
+
+void CentreOnScreen(QWidget& window) {
+  const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+  if (screen == nullptr)
+    return;
+  QRect frame = window.frameGeometry();
+  frame.moveCenter(screen->availableGeometry().center());
+  window.move(frame.topLeft());
+}

@@ -1,0 +1,10 @@
+#pragma once
+
+class QWidget;
+
+// Gives window the program's look: button-face background, the small interface font (with a CJK
+// face behind it) and the window icon. Never throws.
+void ApplyWindowLook(QWidget& window);
+
+// Moves window so that its frame is centred on its screen's available area. Never throws.
+void CentreOnScreen(QWidget& window);
