@@ -3,6 +3,12 @@
 #include <QByteArray>
 #include <QByteArrayView>
 
+#include <memory>
+
+namespace ini {
+class IniIndex;
+}
+
 // The content of a settings file as read at one moment, for many reads from one reading.
 class IniSnapshot {
  public:
@@ -13,6 +19,5 @@ class IniSnapshot {
   QByteArray ReadString(QByteArrayView section, QByteArrayView key, QByteArrayView def) const;
 
  private:
-  QByteArray content_;
-  bool missing_;
+  std::shared_ptr<const ini::IniIndex> index_;  // indexed once: each read is a lookup
 };

@@ -1,0 +1,39 @@
+#include "IniLocate.h"
+
+namespace ini {
+
+Location Locate(const Body& body, QByteArrayView section, QByteArrayView key) {
+  Location where;
+  bool inSection = false;
+  for (qsizetype begin = 0; begin < body.text.size();) {
+    const Line line = LineAt(body.text, begin);
+    begin = line.next;
+    const QByteArrayView text = body.text.sliced(line.begin, line.end - line.begin);
+    const ParsedLine parsed = ParseLine(text, body.encoding);
+    if (parsed.kind == ParsedLine::Kind::Section) {
+      // Only the first section of a name counts; the next section line ends it.
+      if (where.sectionFound)
+        break;
+      inSection = NamesMatch(parsed.name, section, body.encoding);
+      if (!inSection)
+        continue;
+      where.sectionFound = true;
+      where.lastFilled = line;
+      continue;
+    }
+    if (!inSection)
+      continue;
+    if (!TrimBlanks(text).isEmpty())
+      where.lastFilled = line;
+    if (parsed.kind == ParsedLine::Kind::Key && NamesMatch(parsed.name, key, body.encoding)) {
+      where.keyFound = true;
+      where.keyLine = line;
+      where.keyName = parsed.name;
+      where.rawValue = parsed.value;
+      break;
+    }
+  }
+  return where;
+}
+
+}  // namespace ini

@@ -1,0 +1,25 @@
+#include "IniRead.h"
+
+#include "IniLocate.h"
+
+namespace ini {
+
+QByteArray FinishValue(QByteArrayView raw, Encoding encoding) {
+  return CutToLimit(ToGbk(StripQuotes(raw), encoding));
+}
+
+QByteArray ReadIniString(const char* data, qsizetype size, QByteArrayView section,
+                         QByteArrayView key, QByteArrayView def) {
+  const Body body = BodyOf(QByteArrayView(data, size));
+  Location where;
+  if (body.encoding == Encoding::Gbk) {
+    where = Locate(body, section, key);
+  } else {
+    where = Locate(body, FromGbk(section, body.encoding), FromGbk(key, body.encoding));
+  }
+  if (!where.keyFound)
+    return CutToLimit(def.toByteArray());
+  return FinishValue(where.rawValue, body.encoding);
+}
+
+}  // namespace ini
