@@ -1,0 +1,114 @@
+#include "FormFixture.h"
+
+#include "TRadioGroup.h"
+
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+namespace {
+
+using ChannelList = FormFixture;
+
+TEST_F(ChannelList, StartUpSendsOnlyChannelOnesFrame) {
+  WriteSettings(Gbk(QStringLiteral("[红外通道IR0]\r\n按键1=电视开关\r\n")));
+  Start();
+  EXPECT_EQ(Sent(), ChannelFrame(0));
+  EXPECT_EQ(form->IRButtons[1]->text(), QStringLiteral("电视开关"));
+  EXPECT_EQ(form->IRButtons[2]->text(), QStringLiteral("IRButton2"));
+}
+
+TEST_F(ChannelList, SelectingChannelThreeSendsItsFrameAndShowsItsNames) {
+  WriteSettings(Gbk(QStringLiteral("[红外通道IR2]\r\n按键10=空调\r\n")));
+  Start();
+  Sent();
+  ClickChannel(2);
+  EXPECT_EQ(Sent(), Frame("3E 00 00 00 00 03 03 0D"));
+  EXPECT_EQ(form->RadioGroup1->ItemIndex(), 2);
+  EXPECT_EQ(form->IRButtons[10]->text(), QStringLiteral("空调"));
+}
+
+TEST_F(ChannelList, ClickingTheSelectedEntrySendsNothingAndLeavesTheNames) {
+  Start();
+  Sent();
+  ClickChannel(3);
+  EXPECT_EQ(Sent(), ChannelFrame(3));
+  WriteSettings(Gbk(QStringLiteral("[红外通道IR3]\r\n按键1=手改\r\n")));
+  ClickChannel(3);
+  QTest::mouseDClick(form->RadioGroup1->Entry(3), Qt::LeftButton);
+  EXPECT_TRUE(Sent().isEmpty());
+  EXPECT_EQ(form->IRButtons[1]->text(), QStringLiteral("IRButton1"));
+  // A hand-edited name shows after the next change.
+  ClickChannel(4);
+  ClickChannel(3);
+  EXPECT_EQ(form->IRButtons[1]->text(), QStringLiteral("手改"));
+}
+
+TEST_F(ChannelList, ADoubleClickOnAnotherEntrySendsOnce) {
+  Start();
+  Sent();
+  QTest::mouseDClick(form->RadioGroup1->Entry(6), Qt::LeftButton);
+  EXPECT_EQ(Sent(), ChannelFrame(6));
+}
+
+TEST_F(ChannelList, ArrowKeysMoveAndWrapBothWays) {
+  Start();
+  Sent();
+  const struct {
+    int from;
+    Qt::Key key;
+    int to;
+  } moves[] = {{7, Qt::Key_Down, 0}, {0, Qt::Key_Up, 7},   {7, Qt::Key_Right, 0},
+               {0, Qt::Key_Left, 7}, {3, Qt::Key_Down, 4}, {4, Qt::Key_Up, 3}};
+  for (const auto& m : moves) {
+    form->RadioGroup1->SetItemIndex(m.from);
+    Sent();
+    form->RadioGroup1->Entry(m.from)->setFocus();
+    QTest::keyClick(form->RadioGroup1->Entry(m.from), m.key);
+    EXPECT_EQ(form->RadioGroup1->ItemIndex(), m.to);
+    EXPECT_TRUE(form->RadioGroup1->Entry(m.to)->isChecked());
+    EXPECT_EQ(Sent(), ChannelFrame(m.to)) << m.from << "->" << m.to;
+  }
+}
+
+TEST_F(ChannelList, TheProgramsSettingRunsTheHandlerOnlyForAChange) {
+  Start();
+  Sent();
+  form->RadioGroup1->SetItemIndex(0);
+  EXPECT_TRUE(Sent().isEmpty());
+  form->RadioGroup1->SetItemIndex(5);
+  EXPECT_EQ(Sent(), ChannelFrame(5));
+  form->RadioGroup1->SetItemIndex(-1);
+  EXPECT_TRUE(Sent().isEmpty());
+  for (int k = 0; k < 8; ++k)
+    EXPECT_FALSE(form->RadioGroup1->Entry(k)->isChecked());
+  EXPECT_THROW(form->RadioGroup1->SetItemIndex(8), std::out_of_range);
+}
+
+TEST_F(ChannelList, TabWithoutASelectionPassesTheListBy) {
+  Start();
+  form->RadioGroup1->SetItemIndex(-1);
+  for (int k = 0; k < 8; ++k)
+    EXPECT_EQ(form->RadioGroup1->Entry(k)->focusPolicy() & Qt::TabFocus, 0) << k;
+}
+
+TEST_F(ChannelList, AFailedSendLeavesTheSelectionMovedAndTheKeysAsTheyWere) {
+  WriteSettings(Gbk(QStringLiteral("[红外通道IR4]\r\n按键1=别的\r\n")));
+  Start();
+  QTest::mouseClick(form->Button1, Qt::LeftButton);  // close
+  ClickChannel(4);
+  EXPECT_EQ(reports.shown, QStringList(QStringLiteral("error: Port Not Open.")));
+  EXPECT_EQ(form->RadioGroup1->ItemIndex(), 4);
+  EXPECT_EQ(form->IRButtons[1]->text(), QStringLiteral("IRButton1"));
+  // Clicking it again does not retry; another entry and back does.
+  QTest::mouseClick(form->Button1, Qt::LeftButton);  // open
+  Sent();
+  ClickChannel(4);
+  EXPECT_TRUE(Sent().isEmpty());
+  ClickChannel(5);
+  ClickChannel(4);
+  EXPECT_EQ(Sent(), ChannelFrame(5) + ChannelFrame(4));
+  EXPECT_EQ(form->IRButtons[1]->text(), QStringLiteral("别的"));
+}
+
+}  // namespace

@@ -1,0 +1,88 @@
+#include "FormFixture.h"
+
+#include "Frames.h"
+#include "GbkText.h"
+#include "HexText.h"
+#include "TRadioGroup.h"
+
+#include <QFile>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+QByteArray Gbk(const QString& text) {
+  return ToGbk(text).value();
+}
+
+QByteArray Frame(const char* hexText) {
+  return HexToBytes(hexText);
+}
+
+QByteArray KeyFrame(int n) {
+  return HexToBytes(KeyFrameText(ByteToHex(static_cast<std::uint8_t>(n))));
+}
+
+QByteArray ChannelFrame(int k) {
+  return HexToBytes(ChannelSelectFrameText(k));
+}
+
+FormFixture::FormFixture() {
+  EXPECT_TRUE(folder.isValid());
+}
+
+FormFixture::~FormFixture() {
+  dialog.reset();
+  form.reset();
+}
+
+StartupInputs FormFixture::Inputs() {
+  StartupInputs inputs;
+  inputs.executablePath = folder.filePath(QStringLiteral("Orvix"));
+  const std::string missing = folder.filePath(QStringLiteral("no-such-device")).toStdString();
+  inputs.resolvePort = [this, missing](const std::string& name) {
+    if (name == "COM1")
+      return com1.SlavePath();
+    if (name == "COM2")
+      return com2.SlavePath();
+    return missing;
+  };
+  inputs.listPorts = [] { return std::vector<std::string>{"COM1", "COM2", "COM9"}; };
+  return inputs;
+}
+
+void FormFixture::Start() {
+  form = std::make_unique<TForm1>(Inputs(), reports);
+  dialog = std::make_unique<TForm2>(*form);
+  form->SetChannelNamesDialog(dialog.get());
+  form->show();
+}
+
+QString FormFixture::SettingsPath() const {
+  return folder.filePath(QStringLiteral("SaveIRpatch.ini"));
+}
+
+void FormFixture::WriteSettings(const QByteArray& content) {
+  QFile file(SettingsPath());
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  file.write(content);
+}
+
+QByteArray FormFixture::ReadSettings() const {
+  QFile file(SettingsPath());
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QStringList FormFixture::KeyCaptions() const {
+  QStringList captions;
+  for (int n = 1; n <= TForm1::kKeyCount; ++n)
+    captions << form->IRButtons[n]->text();
+  return captions;
+}
+
+void FormFixture::ClickKey(int n) {
+  QTest::mouseClick(form->IRButtons[n], Qt::LeftButton);
+}
+
+void FormFixture::ClickChannel(int k) {
+  QTest::mouseClick(form->RadioGroup1->Entry(k), Qt::LeftButton);
+}

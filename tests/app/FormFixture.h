@@ -1,0 +1,58 @@
+#pragma once
+
+#include "Irpad.h"
+#include "PtyController.h"
+#include "RecordingReports.h"
+#include "Uint_Orvix.h"
+
+#include <QByteArray>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+// Returns text as GBK bytes (the test's own texts are all encodable).
+QByteArray Gbk(const QString& text);
+// Returns the 8 bytes of a frame from its hex text.
+QByteArray Frame(const char* hexText);
+// Returns the key frame for key n.
+QByteArray KeyFrame(int n);
+// Returns the channel-select frame for channel index k.
+QByteArray ChannelFrame(int k);
+
+// Both windows built as the program builds them, in a temporary executable folder, with
+// pseudo-terminals as COM1 and COM2 and a missing device as COM9. The chooser offers COM1, COM2 and
+// COM9.
+class FormFixture : public ::testing::Test {
+ protected:
+  FormFixture();
+  ~FormFixture() override;
+
+  // Builds Form1 (running its start-up) and Form2, as the program entry does.
+  void Start();
+  // Returns the inputs start-up gets.
+  StartupInputs Inputs();
+  // Returns the settings file's path.
+  QString SettingsPath() const;
+  // Writes the settings file with content (GBK bytes).
+  void WriteSettings(const QByteArray& content);
+  // Returns the settings file's bytes.
+  QByteArray ReadSettings() const;
+  // Returns what the program has sent on COM1 until the line is quiet.
+  QByteArray Sent() { return com1.ReadAll(); }
+  // Returns the captions of the 100 keys, by key number - 1.
+  QStringList KeyCaptions() const;
+  // Clicks the left button on key n.
+  void ClickKey(int n);
+  // Clicks the left button on channel list entry k.
+  void ClickChannel(int k);
+
+  QTemporaryDir folder;
+  PtyController com1;
+  PtyController com2;
+  RecordingReports reports;
+  std::unique_ptr<TForm1> form;
+  std::unique_ptr<TForm2> dialog;
+};

@@ -1,0 +1,174 @@
+#include "FormFixture.h"
+
+#include "TComPort.h"
+#include "TRadioGroup.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+using KeyPad = FormFixture;
+
+TEST_F(KeyPad, KeysStandInRowsOfTenWithTheirHexTooltips) {
+  Start();
+  for (int row = 1; row <= 10; ++row) {
+    for (int column = 1; column <= 10; ++column) {
+      const int n = 10 * (row - 1) + column;
+      QPushButton* key = form->IRButtons[n];
+      ASSERT_NE(key, nullptr);
+      EXPECT_EQ(key->parentWidget(), form->GroupBox3);
+      EXPECT_EQ(key->objectName(), QStringLiteral("ButtonIR%1").arg(n));
+      EXPECT_EQ(key->property("Tag").toInt(), n);
+      EXPECT_EQ(key->geometry(), QRect(80 * column - 72, 45 * row - 29, 75, 40)) << n;
+    }
+  }
+  // Key 37 is the 7th key of the 4th row.
+  EXPECT_EQ(form->IRButtons[37]->geometry().topLeft(), QPoint(80 * 7 - 72, 45 * 4 - 29));
+  EXPECT_EQ(form->IRButtons[100]->geometry().bottomRight(), QPoint(802, 460));
+  const struct {
+    int n;
+    const char* hint;
+  } hints[] = {{1, "01"}, {10, "0A"}, {16, "10"}, {100, "64"}};
+  for (const auto& h : hints)
+    EXPECT_EQ(form->IRButtons[h.n]->toolTip(), h.hint);
+  EXPECT_EQ(KeyCaptions()[99], QStringLiteral("IRButton100"));
+}
+
+TEST_F(KeyPad, APressSendsTheKeyFrameAndFillsTheRenameBox) {
+  WriteSettings(Gbk(QStringLiteral("[红外通道IR0]\r\n按键37=音量加\r\n")));
+  Start();
+  Sent();
+  EXPECT_FALSE(form->Button2->isEnabled());
+  ClickKey(37);
+  EXPECT_EQ(Sent(), Frame("3E 25 01 00 00 00 00 0D"));
+  EXPECT_EQ(form->CurrentKey, QStringLiteral("37"));
+  EXPECT_EQ(form->Edit1->text(), QStringLiteral("音量加"));
+  EXPECT_TRUE(form->Button2->isEnabled());
+  for (int n : {1, 100}) {
+    ClickKey(n);
+    EXPECT_EQ(Sent(), KeyFrame(n)) << n;
+  }
+}
+
+TEST_F(KeyPad, APressWithThePortClosedSendsNothingAndChangesNothing) {
+  Start();
+  ClickKey(5);
+  form->Edit1->setText(QStringLiteral("typed"));
+  QTest::mouseClick(form->Button1, Qt::LeftButton);  // close
+  Sent();
+  ClickKey(9);
+  EXPECT_EQ(reports.shown, QStringList(QStringLiteral("error: Port Not Open.")));
+  EXPECT_TRUE(Sent().isEmpty());
+  EXPECT_EQ(form->CurrentKey, QStringLiteral("5"));
+  EXPECT_EQ(form->Edit1->text(), QStringLiteral("typed"));
+
+  QTest::mouseClick(form->Button1, Qt::LeftButton);  // open again
+  ClickKey(9);
+  EXPECT_EQ(Sent(), KeyFrame(9));
+  EXPECT_EQ(form->CurrentKey, QStringLiteral("9"));
+  EXPECT_EQ(form->Edit1->text(), QStringLiteral("IRButton9"));
+}
+
+TEST_F(KeyPad, RenameStoresUnderTheCurrentChannelAndShowsTheTextAsTyped) {
+  Start();
+  const struct {
+    QString typed;
+    QString shownAfterRelabel;
+  } cases[] = {
+      {QStringLiteral("开关"), QStringLiteral("开关")},
+      {QStringLiteral("a=b=c"), QStringLiteral("a=b=c")},
+      {QString(), QStringLiteral("IRButton12")},
+      {QStringLiteral("\"引号\""), QStringLiteral("引号")},
+  };
+  for (const auto& c : cases) {
+    ClickKey(12);
+    form->Edit1->setText(c.typed);
+    QTest::mouseClick(form->Button2, Qt::LeftButton);
+    EXPECT_EQ(form->IRButtons[12]->text(), c.typed);
+    // Relabel by switching away and back.
+    ClickChannel(1);
+    ClickChannel(0);
+    EXPECT_EQ(form->IRButtons[12]->text(), c.shownAfterRelabel) << c.typed.toStdString();
+  }
+  EXPECT_TRUE(ReadSettings().contains(Gbk(QStringLiteral("[红外通道IR0]"))));
+  EXPECT_TRUE(reports.shown.isEmpty()) << reports.shown.join('\n').toStdString();
+}
+
+TEST_F(KeyPad, RenameAfterAChannelChangeLandsInTheNewChannelsSection) {
+  WriteSettings(Gbk(QStringLiteral("[红外通道IR0]\r\n按键5=电源\r\n")));
+  Start();
+  ClickKey(5);
+  ClickChannel(1);
+  EXPECT_EQ(form->Edit1->text(), QStringLiteral("电源"));
+  QTest::mouseClick(form->Button2, Qt::LeftButton);
+  EXPECT_EQ(ReadSettings(),
+            Gbk(QStringLiteral("[红外通道IR0]\r\n按键5=电源\r\n[红外通道IR1]\r\n按键5=电源\r\n")));
+  ClickChannel(0);
+  EXPECT_EQ(form->IRButtons[5]->text(), QStringLiteral("电源"));
+}
+
+TEST_F(KeyPad, EnterInTheRenameBoxDoesNotRename) {
+  Start();
+  ClickKey(2);
+  form->Edit1->setText(QStringLiteral("x"));
+  QTest::keyClick(form->Edit1, Qt::Key_Return);
+  EXPECT_EQ(form->IRButtons[2]->text(), QStringLiteral("IRButton2"));
+  EXPECT_TRUE(ReadSettings().isEmpty());
+}
+
+TEST_F(KeyPad, ANameGbkCannotWriteIsRefusedAndNothingChanges) {
+  Start();
+  ClickKey(4);
+  form->Edit1->setText(QStringLiteral("灯😀"));
+  QTest::mouseClick(form->Button2, Qt::LeftButton);
+  ASSERT_EQ(reports.shown.size(), 1);
+  EXPECT_TRUE(reports.shown[0].startsWith(QStringLiteral("message: ")));
+  EXPECT_TRUE(reports.shown[0].contains(QStringLiteral("😀")));
+  EXPECT_EQ(form->IRButtons[4]->text(), QStringLiteral("IRButton4"));
+  EXPECT_FALSE(QFile::exists(SettingsPath()));
+}
+
+TEST_F(KeyPad, TheRenameBoxTakesAtMost2047GbkBytes) {
+  Start();
+  ClickKey(1);
+  form->Edit1->clear();
+  form->Edit1->setFocus();
+  QTest::keyClicks(form->Edit1, QString(1023, QChar(u'汉')) + QStringLiteral("ab"));
+  EXPECT_EQ(form->Edit1->text(), QString(1023, QChar(u'汉')) + QStringLiteral("a"));
+  QTest::mouseClick(form->Button2, Qt::LeftButton);
+  ClickChannel(1);
+  ClickChannel(0);
+  EXPECT_EQ(form->IRButtons[1]->text(), QString(1023, QChar(u'汉')) + QStringLiteral("a"));
+}
+
+TEST_F(KeyPad, ARefusedWriteShowsTheErrorAndLeavesTheCaption) {
+  // A folder where the settings file should be: no one, root included, can write it.
+  ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("SaveIRpatch.ini")));
+  Start();
+  ClickKey(6);
+  form->Edit1->setText(QStringLiteral("新名"));
+  QTest::mouseClick(form->Button2, Qt::LeftButton);
+  EXPECT_EQ(reports.shown,
+            QStringList(QStringLiteral("error: Unable to write to ") + SettingsPath() + u'.'));
+  EXPECT_EQ(form->IRButtons[6]->text(), QStringLiteral("IRButton6"));
+}
+
+TEST_F(KeyPad, FirstCaptionsComeFromTheNoChannelSectionAndStayWhenStartUpCannotSend) {
+  WriteSettings(
+      Gbk(QStringLiteral("[红外通道IR-1]\r\n按键3=\r\n按键4=起始\r\n[红外通道IR0]\r\n按键3=\r\n")));
+  TComPort other([this](const std::string&) { return com1.SlavePath(); });
+  other.Open();
+  Start();
+  EXPECT_EQ(form->IRButtons[3]->text(), QString());
+  EXPECT_EQ(form->IRButtons[4]->text(), QStringLiteral("起始"));
+  other.Close();
+  QTest::mouseClick(form->Button1, Qt::LeftButton);
+  ClickChannel(1);
+  ClickChannel(0);
+  EXPECT_EQ(form->IRButtons[3]->text(), QStringLiteral("IRButton3"));
+  EXPECT_EQ(form->IRButtons[4]->text(), QStringLiteral("IRButton4"));
+}
+
+}  // namespace
