@@ -1,0 +1,142 @@
+#include "PortNames.h"
+#include "PortNamesAt.h"
+#include "PtyController.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using Names = std::vector<std::string>;
+
+// A temporary folder to build fake /dev and /sys/class/tty trees in.
+class FakeTree {
+ public:
+  std::string Path(const std::string& relative = {}) const {
+    return dir_.path().toStdString() + (relative.empty() ? "" : "/" + relative);
+  }
+  void File(const std::string& relative, const std::string& text = {}) {
+    const std::string path = Path(relative);
+    QDir().mkpath(QFileInfo(QString::fromStdString(path)).path());
+    QFile file(QString::fromStdString(path));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(text.data(), qint64(text.size()));
+  }
+  void Dir(const std::string& relative) { QDir().mkpath(QString::fromStdString(Path(relative))); }
+  void Link(const std::string& relative, const std::string& target) {
+    ASSERT_EQ(::symlink(target.c_str(), Path(relative).c_str()), 0) << relative;
+  }
+
+ private:
+  QTemporaryDir dir_;
+};
+
+bool Exists(const std::string& path) {
+  struct stat info {};
+  return stat(path.c_str(), &info) == 0;
+}
+
+TEST(ResolvePortName, MapsNamesToDevicePaths) {
+  FakeTree dev;
+  dev.Link("COM1", "/nonexistent-target");
+  dev.File("ttyUSB0");
+  dev.File("COM01");
+  const std::string d = dev.Path();
+  const struct {
+    std::string name;
+    std::string path;
+  } cases[] = {
+      {"/dev/pts/7", "/dev/pts/7"},  // absolute: as it is
+      {"/tmp/COM1", "/tmp/COM1"},    // absolute wins over the COMn rule
+      {"COM1", d + "/COM1"},         // an entry under /dev, even a dangling link
+      {"com1", d + "/ttyS0"},        // the entry's name is exact
+      {"COM2", d + "/ttyS1"},        // COMn is ttyS(n-1)
+      {"Com10", d + "/ttyS9"},       // any letter case
+      {"cOM256", d + "/ttyS255"},
+      {"COM01", d + "/COM01"},  // an entry, though no COMn name
+      {"COM02", d + "/COM02"},  // leading zero: not a COMn name
+      {"COM0", d + "/COM0"},    // n starts at 1
+      {"COM", d + "/COM"},
+      {"COM1x", d + "/COM1x"},
+      {"COM-1", d + "/COM-1"},
+      {"COM99999999999", d + "/COM99999999999"},  // no overflow into some ttyS
+      {"ttyUSB0", d + "/ttyUSB0"},
+      {"ttyACM3", d + "/ttyACM3"},  // missing: still under /dev
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(ResolvePortNameAt(c.name, d), c.path) << c.name;
+}
+
+TEST(ResolvePortName, UsesTheMachinesDevFolder) {
+  EXPECT_EQ(ResolvePortName("/dev/pts/3"), "/dev/pts/3");
+  EXPECT_EQ(ResolvePortName("orvix-no-such-port"), "/dev/orvix-no-such-port");
+}
+
+TEST(SortPortNames, IgnoresCaseAndKeepsDigitsAsText) {
+  const struct {
+    Names in;
+    Names out;
+  } cases[] = {
+      {{"COM2", "COM10", "COM1"}, {"COM1", "COM10", "COM2"}},
+      {{"com2", "COM10", "Com1"}, {"Com1", "COM10", "com2"}},
+      {{"ttyUSB0", "COM3", "ttyACM0"}, {"COM3", "ttyACM0", "ttyUSB0"}},
+      {{"COM1", "COM1", "COM10"}, {"COM1", "COM1", "COM10"}},
+      {{}, {}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(SortPortNames(c.in), c.out);
+}
+
+// A machine with ttyS0 as console, ttyS1 and ttyS9 real UARTs, ttyS2 without a UART, ttyS3 without
+// a /dev node, a USB adapter, a virtual terminal, and /dev/COM1 and /dev/COM2 made by links.
+class ListSerialPortsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    tree_.File("sys/console/active", "tty0 ttyS0\n");
+    for (const char* uart : {"ttyS0", "ttyS1", "ttyS2", "ttyS3", "ttyS9"}) {
+      tree_.Dir(std::string("sys/") + uart + "/device");
+      tree_.File(std::string("sys/") + uart + "/type",
+                 uart == std::string("ttyS2") ? "0\n" : "4\n");
+    }
+    tree_.Dir("sys/ttyUSB0/device");
+    tree_.Dir("sys/tty1");
+    tree_.Dir("sys/tty0");
+    for (const char* node : {"ttyS0", "ttyS1", "ttyS2", "ttyS9", "ttyUSB0", "tty1"}) {
+      tree_.File(std::string("dev/") + node);
+    }
+    tree_.Link("dev/COM1", pty_.SlavePath());
+    tree_.Link("dev/COM2", pty_.SlavePath());
+    tree_.Link("dev/COM3", "/nonexistent-target");
+    tree_.Link("dev/COM4", "/dev/console");
+    tree_.Link("dev/com7", pty_.SlavePath());
+  }
+  TtyRoots Roots() const { return {tree_.Path("sys"), tree_.Path("dev")}; }
+
+  PtyController pty_;
+  FakeTree tree_;
+};
+
+TEST_F(ListSerialPortsTest, ListsPortsWithHardwareSortedAndOnce) {
+  EXPECT_EQ(ListSerialPortsAt(Roots()), (Names{"COM1", "COM10", "COM2", "ttyUSB0"}));
+}
+
+TEST_F(ListSerialPortsTest, EveryListedNameResolvesToAnExistingDevice) {
+  for (const std::string& name : ListSerialPortsAt(Roots())) {
+    EXPECT_TRUE(Exists(ResolvePortNameAt(name, Roots().dev))) << name;
+  }
+}
+
+TEST_F(ListSerialPortsTest, MissingSysfsGivesAnEmptyList) {
+  EXPECT_EQ(ListSerialPortsAt({tree_.Path("none"), tree_.Path("none")}), Names{});
+}
+
+}  // namespace

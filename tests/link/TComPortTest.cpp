@@ -1,0 +1,385 @@
+#include "EComPort.h"
+#include "PtyController.h"
+#include "TComPort.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace {
+
+QByteArray Frame(unsigned char key) {
+  const unsigned char bytes[] = {0x3E, key, 0x01, 0x00, 0x00, 0x00, 0x00, 0x0D};
+  return QByteArray(reinterpret_cast<const char*>(bytes), sizeof bytes);
+}
+
+std::string Upper(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return char(std::toupper(c)); });
+  return text;
+}
+
+// The message of the EComPort that action raises; fails the test when it raises nothing.
+template <typename Action>
+std::string ErrorOf(Action action, int* code = nullptr) {
+  try {
+    action();
+  } catch (const EComPort& error) {
+    if (code)
+      *code = error.Code();
+    return error.what();
+  }
+  ADD_FAILURE() << "no EComPort raised";
+  return {};
+}
+
+std::string OpenText(int code) {
+  return std::string(ComPortStep::kOpen) + " (Error: " + std::to_string(code) + ")";
+}
+
+// Opens path with a TComPort in a child process; returns "opened" or the exception's message.
+std::string OpenInChildProcess(const std::string& path) {
+  int pipeFds[2];
+  if (pipe2(pipeFds, O_CLOEXEC) != 0)
+    return "pipe failed";
+  const pid_t pid = fork();
+  if (pid == 0) {
+    ::close(pipeFds[0]);
+    std::string result;
+    try {
+      TComPort port([&](const std::string&) { return path; });
+      port.Open();
+      result = "opened";
+    } catch (const std::exception& error) {
+      result = error.what();
+    }
+    const ssize_t ignored = ::write(pipeFds[1], result.data(), result.size());
+    (void)ignored;
+    _exit(0);
+  }
+  ::close(pipeFds[1]);
+  std::string result;
+  char buffer[256];
+  for (ssize_t n; (n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;)
+    result.append(buffer, n);
+  ::close(pipeFds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return result;
+}
+
+// Puts the terminal at path into cooked, handshaking, 7-bit settings, the opposite of the port's.
+void MakeCooked(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+  ASSERT_GE(fd, 0);
+  termios tio{};
+  ASSERT_EQ(tcgetattr(fd, &tio), 0);
+  tio.c_iflag |= ICRNL | IXON | IXOFF | ISTRIP | INLCR;
+  tio.c_oflag |= OPOST | ONLCR;
+  tio.c_lflag |= ICANON | ECHO | ISIG | IEXTEN;
+  tio.c_cflag = (tio.c_cflag & ~CSIZE) | CS7 | PARENB | CSTOPB | CRTSCTS;
+  cfsetispeed(&tio, B38400);
+  cfsetospeed(&tio, B38400);
+  ASSERT_EQ(tcsetattr(fd, TCSANOW, &tio), 0);
+  ::close(fd);
+}
+
+// Counts the bytes waiting to be read on the program's side of the line at path.
+int PendingInput(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0)
+    return -1;
+  int pending = -1;
+  ioctl(fd, FIONREAD, &pending);
+  ::close(fd);
+  return pending;
+}
+
+// Two controllers on COM1 and COM2 (names in any case); other names resolve to a missing device.
+class TComPortTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    port_.AddConnectedListener([this](bool connected) {
+      told_.push_back(connected);
+      EXPECT_EQ(port_.Connected(), connected) << "listener told before the state changed";
+    });
+  }
+
+  std::string Resolve(const std::string& name) const {
+    if (Upper(name) == "COM1")
+      return com1_.SlavePath();
+    if (Upper(name) == "COM2")
+      return com2_.SlavePath();
+    return missing_.filePath("missing").toStdString();
+  }
+  PortResolver Resolver() const {
+    return [this](const std::string& name) { return Resolve(name); };
+  }
+
+  QTemporaryDir missing_;
+  PtyController com1_;
+  PtyController com2_;
+  TComPort port_{Resolver()};
+  std::vector<bool> told_;
+};
+
+using Told = std::vector<bool>;
+
+TEST_F(TComPortTest, StartsClosedOnCom1) {
+  EXPECT_EQ(port_.Port(), "COM1");
+  EXPECT_FALSE(port_.Connected());
+}
+
+TEST_F(TComPortTest, OpensAndClosesTellingListenersOncePerChange) {
+  port_.Open();
+  EXPECT_TRUE(port_.Connected());
+  port_.Open();
+  port_.Close();
+  EXPECT_FALSE(port_.Connected());
+  port_.Close();
+  port_.SetConnected(true);
+  EXPECT_TRUE(port_.Connected());
+  port_.SetConnected(false);
+  EXPECT_EQ(told_, (Told{true, false, true, false}));
+}
+
+TEST_F(TComPortTest, RemovedListenerIsNoLongerTold) {
+  int otherTold = 0;
+  const int id = port_.AddConnectedListener([&](bool) { ++otherTold; });
+  port_.Open();
+  port_.RemoveConnectedListener(id);
+  port_.RemoveConnectedListener(id + 100);
+  port_.Close();
+  EXPECT_EQ(otherTold, 1);
+  EXPECT_EQ(told_, (Told{true, false}));
+}
+
+TEST_F(TComPortTest, DestructorClosesWithoutTellingAndFreesTheLine) {
+  int told = 0;
+  {
+    TComPort port(Resolver());
+    port.Open();
+    port.AddConnectedListener([&](bool) { ++told; });
+  }
+  EXPECT_EQ(told, 0);
+  port_.Open();
+  EXPECT_TRUE(port_.Connected());
+}
+
+TEST_F(TComPortTest, OpeningSetsRawLineSettingsWhateverTheLineHadBefore) {
+  MakeCooked(com1_.SlavePath());
+  port_.Open();
+  const int fd = ::open(com1_.SlavePath().c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+  ASSERT_GE(fd, 0);
+  termios tio{};
+  ASSERT_EQ(tcgetattr(fd, &tio), 0);
+  ::close(fd);
+  EXPECT_EQ(cfgetospeed(&tio), speed_t(B9600));
+  EXPECT_EQ(cfgetispeed(&tio), speed_t(B9600));
+  EXPECT_EQ(tio.c_cflag & CSIZE, tcflag_t(CS8));
+  EXPECT_EQ(tio.c_cflag & (PARENB | CSTOPB | CRTSCTS), 0u);
+  EXPECT_EQ(tio.c_cflag & (CLOCAL | CREAD), tcflag_t(CLOCAL | CREAD));
+  EXPECT_EQ(tio.c_iflag & (IXON | IXOFF | ISTRIP | ICRNL | INLCR), 0u);
+  EXPECT_EQ(tio.c_oflag & OPOST, 0u);
+  EXPECT_EQ(tio.c_lflag & (ICANON | ECHO | ISIG | IEXTEN), 0u);
+}
+
+TEST_F(TComPortTest, EveryByteValueArrivesUnalteredAndIsCounted) {
+  MakeCooked(com1_.SlavePath());
+  port_.Open();
+  QByteArray all;
+  for (int value = 0; value < 256; ++value)
+    all.append(char(value));
+
+  for (int offset = 0; offset < 256; offset += 8) {
+    const QByteArray frame = all.mid(offset, 8);
+    EXPECT_EQ(port_.Write(frame), 8);
+    EXPECT_EQ(com1_.Read(8), frame) << "frame at " << offset;
+  }
+  EXPECT_EQ(port_.Write(Frame(0)), 8);
+  EXPECT_EQ(com1_.Read(8), Frame(0));
+  EXPECT_EQ(port_.Write(all), 256);
+  EXPECT_EQ(com1_.Read(256), all);
+  EXPECT_EQ(port_.Write(QByteArray()), 0);
+  EXPECT_EQ(com1_.ReadAll(), QByteArray());
+}
+
+TEST_F(TComPortTest, WriteWhileClosedRaisesPortNotOpenAndSendsNothing) {
+  int code = 0;
+  EXPECT_EQ(ErrorOf([&] { port_.Write(Frame(1)); }, &code), "Port Not Open");
+  EXPECT_EQ(code, -1);
+  port_.Open();
+  port_.Close();
+  EXPECT_EQ(ErrorOf([&] { port_.Write(Frame(2)); }), "Port Not Open");
+  EXPECT_EQ(com1_.ReadAll(), QByteArray());
+}
+
+TEST_F(TComPortTest, SetPortWhileOpenReopensOnTheNewLine) {
+  port_.Open();
+  port_.SetPort("COM2");
+  EXPECT_EQ(port_.Port(), "COM2");
+  EXPECT_TRUE(port_.Connected());
+  EXPECT_EQ(told_, (Told{true, false, true}));
+  EXPECT_EQ(port_.Write(Frame(7)), 8);
+  EXPECT_EQ(com2_.Read(8), Frame(7));
+  EXPECT_EQ(com1_.ReadAll(), QByteArray());
+  // The old line is free again.
+  TComPort other(Resolver());
+  other.Open();
+  EXPECT_TRUE(other.Connected());
+}
+
+TEST_F(TComPortTest, SetPortWhileClosedOnlyStoresTheName) {
+  port_.SetPort("COM2");
+  EXPECT_EQ(port_.Port(), "COM2");
+  EXPECT_FALSE(port_.Connected());
+  EXPECT_TRUE(told_.empty());
+  port_.Open();
+  port_.Write(Frame(9));
+  EXPECT_EQ(com2_.Read(8), Frame(9));
+}
+
+TEST_F(TComPortTest, SetPortToTheSameNameDoesNotReopenButAnotherCaseDoes) {
+  port_.Open();
+  port_.SetPort("COM1");
+  EXPECT_EQ(told_, (Told{true}));
+  port_.SetPort("com1");
+  EXPECT_EQ(port_.Port(), "com1");
+  EXPECT_EQ(told_, (Told{true, false, true}));
+  port_.Write(Frame(3));
+  EXPECT_EQ(com1_.Read(8), Frame(3));
+}
+
+TEST_F(TComPortTest, FailedReopeningRaisesAndLeavesThePortClosed) {
+  TComPort holder(Resolver());
+  holder.SetPort("COM2");
+  holder.Open();
+  const struct {
+    const char* name;
+    int code;  // 0: any code > 0
+  } cases[] = {{"COM9", ENOENT}, {"COM2", 0}};
+  for (const auto& c : cases) {
+    told_.clear();
+    port_.SetPort("COM1");
+    port_.Open();
+    int code = 0;
+    const std::string text = ErrorOf([&] { port_.SetPort(c.name); }, &code);
+    EXPECT_GT(code, 0) << c.name;
+    if (c.code) {
+      EXPECT_EQ(code, c.code) << c.name;
+    }
+    EXPECT_EQ(text, OpenText(code)) << c.name;
+    EXPECT_FALSE(port_.Connected()) << c.name;
+    EXPECT_EQ(port_.Port(), c.name);
+    EXPECT_EQ(told_, (Told{true, false})) << c.name;
+  }
+}
+
+TEST_F(TComPortTest, MissingDeviceCannotBeOpened) {
+  port_.SetPort("COM5");
+  EXPECT_EQ(ErrorOf([&] { port_.Open(); }), OpenText(ENOENT));
+  EXPECT_FALSE(port_.Connected());
+  EXPECT_TRUE(told_.empty());
+}
+
+TEST_F(TComPortTest, SecondPortOnTheSameLineIsRefusedUntilTheFirstCloses) {
+  port_.Open();
+  TComPort second(Resolver());
+  int code = 0;
+  const std::string text = ErrorOf([&] { second.Open(); }, &code);
+  EXPECT_GT(code, 0);
+  EXPECT_EQ(text, OpenText(code));
+  EXPECT_FALSE(second.Connected());
+  port_.Close();
+  second.Open();
+  EXPECT_TRUE(second.Connected());
+}
+
+TEST_F(TComPortTest, AnotherProcessIsRefusedUntilThePortCloses) {
+  port_.Open();
+  const std::string refused = OpenInChildProcess(com1_.SlavePath());
+  EXPECT_EQ(refused.rfind(std::string(ComPortStep::kOpen) + " (Error: ", 0), 0u) << refused;
+  port_.Close();
+  EXPECT_EQ(OpenInChildProcess(com1_.SlavePath()), "opened");
+}
+
+TEST_F(TComPortTest, LineWithoutModemLinesStillOpens) {
+  // A pseudo-terminal has no DTR or RTS to clear; the port must open all the same.
+  const int fd = ::open(com1_.SlavePath().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+  ASSERT_GE(fd, 0);
+  const int lines = TIOCM_DTR | TIOCM_RTS;
+  const int result = ioctl(fd, TIOCMBIC, &lines);
+  const int error = errno;
+  ::close(fd);
+  ASSERT_EQ(result, -1);
+  ASSERT_TRUE(error == ENOTTY || error == EINVAL) << error;
+  port_.Open();
+  EXPECT_TRUE(port_.Connected());
+}
+
+TEST_F(TComPortTest, StalledLineEndsTheWriteShortWithoutRaising) {
+  port_.Open();
+  ASSERT_GT(com1_.FillLine(), 0);
+  const auto start = std::chrono::steady_clock::now();
+  const qint64 written = port_.Write(Frame(5));
+  const auto took = std::chrono::steady_clock::now() - start;
+  EXPECT_LT(written, 8);
+  EXPECT_GE(written, 0);
+  // Bounded by the write time limit (1.8 s for 8 bytes), not by the stalled line.
+  EXPECT_LT(took, std::chrono::seconds(20));
+
+  // Once the controller reads again, the line carries frames as before.
+  const QByteArray drained = com1_.ReadAll(300);
+  EXPECT_TRUE(drained.endsWith(Frame(5).left(written)));
+  EXPECT_EQ(port_.Write(Frame(6)), 8);
+  EXPECT_EQ(com1_.Read(8), Frame(6));
+}
+
+TEST_F(TComPortTest, VanishedLineFailsTheWriteAndStillCloses) {
+  port_.Open();
+  com1_.CloseMaster();
+  int code = 0;
+  EXPECT_EQ(ErrorOf([&] { port_.Write(Frame(4)); }, &code), "WriteFile function failed (Error: 5)");
+  EXPECT_EQ(code, EIO);
+  EXPECT_TRUE(port_.Connected());
+  port_.Close();
+  EXPECT_FALSE(port_.Connected());
+  EXPECT_EQ(told_, (Told{true, false}));
+}
+
+TEST_F(TComPortTest, ControllerBytesNeverDisturbSendingAndAreGoneAfterReopening) {
+  port_.Open();
+  const QByteArray answer(3000, '\x55');
+  com1_.Send(answer);
+  pollfd arrived{::open(com1_.SlavePath().c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK), POLLIN, 0};
+  ASSERT_GE(arrived.fd, 0);
+  ASSERT_EQ(poll(&arrived, 1, 2000), 1);
+  ::close(arrived.fd);
+
+  for (unsigned char key = 0; key < 20; ++key) {
+    EXPECT_EQ(port_.Write(Frame(key)), 8);
+    EXPECT_EQ(com1_.Read(8), Frame(key));
+  }
+  EXPECT_GT(PendingInput(com1_.SlavePath()), 0);
+
+  port_.Close();
+  port_.Open();
+  EXPECT_EQ(PendingInput(com1_.SlavePath()), 0);
+  EXPECT_EQ(port_.Write(Frame(1)), 8);
+  EXPECT_EQ(com1_.Read(8), Frame(1));
+}
+
+}  // namespace
