@@ -1,0 +1,29 @@
+#include "Frames.h"
+#include "HexText.h"
+#include "PtyController.h"
+#include "TComPort.h"
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <thread>
+
+// The program's own cost of sending one key frame: the write plus the check that the queue is
+// empty. A pseudo-terminal has no line speed, so what remains is the program's and the kernel's.
+static void BM_WriteKeyFrameToPseudoTerminal(benchmark::State& state) {
+  PtyController controller;
+  TComPort port([&](const std::string&) { return controller.SlavePath(); });
+  port.Open();
+  std::atomic<bool> stop = false;
+  std::thread reader([&] {
+    while (!stop)
+      controller.Read(4096, 10);
+  });
+  const QByteArray frame = HexToBytes(KeyFrameText(ByteToHex(100)));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(port.Write(frame));
+  stop = true;
+  reader.join();
+  state.SetBytesProcessed(state.iterations() * frame.size());
+}
+BENCHMARK(BM_WriteKeyFrameToPseudoTerminal);
