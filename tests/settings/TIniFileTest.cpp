@@ -1,0 +1,205 @@
+// The store on disk: reads that see the file as it is, atomic writes, refused writes.
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "EIniFileException.h"
+#include "IniSnapshot.h"
+#include "TIniFile.h"
+
+namespace {
+
+QByteArray FileBytes(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+void PutFile(const QString& path, QByteArrayView bytes) {
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  ASSERT_EQ(file.write(bytes.data(), bytes.size()), bytes.size());
+}
+
+// Sets or clears the immutable flag, which even root cannot write past; false where unsupported.
+bool SetImmutable(const QString& path, bool on) {
+  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0)
+    return false;
+  int flags = 0;
+  bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+  if (done) {
+    flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+    done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+  }
+  ::close(fd);
+  return done;
+}
+
+class TIniFileOnDisk : public testing::Test {
+ protected:
+  void TearDown() override {
+    for (const QString& path : immutable_)
+      SetImmutable(path, false);
+  }
+
+  // Makes path immutable until the test ends; false where the file system cannot.
+  bool MakeImmutable(const QString& path) {
+    if (!SetImmutable(path, true))
+      return false;
+    immutable_.push_back(path);
+    return true;
+  }
+
+  QTemporaryDir dir_;
+  QString path_ = dir_.filePath("SaveIRpatch.ini");
+  std::vector<QString> immutable_;
+};
+
+TEST_F(TIniFileOnDisk, ReadsOfMissingFileGiveDefaultAndCreateNothing) {
+  const TIniFile ini(path_);
+  EXPECT_EQ(ini.ReadString("s", "k", "def"), "def");
+  EXPECT_EQ(ini.Snapshot().ReadString("s", "k", "def"), "def");
+  EXPECT_FALSE(QFileInfo::exists(path_));
+}
+
+TEST_F(TIniFileOnDisk, WritesCreateAndExtendTheFile) {
+  TIniFile ini(path_);
+  ini.WriteString("s", "k", "v");
+  EXPECT_EQ(FileBytes(path_), "[s]\r\nk=v\r\n");
+  ini.WriteString("t", "a", "1");
+  ini.WriteString("s", "K", "w");
+  ini.WriteString("s", "b", "2");
+  EXPECT_EQ(FileBytes(path_), "[s]\r\nk=w\r\nb=2\r\n[t]\r\na=1\r\n");
+  EXPECT_EQ(ini.ReadString("S", "k", "def"), "w");
+}
+
+TEST_F(TIniFileOnDisk, EachReadSeesAnotherWritersChange) {
+  TIniFile ini(path_);
+  ini.WriteString("s", "k", "1");
+  ASSERT_EQ(ini.ReadString("s", "k", "def"), "1");
+  PutFile(path_, "[s]\r\nk=2\r\n");  // same size, same second: no cache may hide it
+  EXPECT_EQ(ini.ReadString("s", "k", "def"), "2");
+  TIniFile other(path_);
+  other.WriteString("s", "k", "3");
+  EXPECT_EQ(ini.ReadString("s", "k", "def"), "3");
+  QFile::remove(path_);
+  EXPECT_EQ(ini.ReadString("s", "k", "def"), "def");
+}
+
+TEST_F(TIniFileOnDisk, SnapshotKeepsItsMomentAndReadsAsTheFile) {
+  TIniFile ini(path_);
+  PutFile(path_, "[s]\r\nk=\"1\"\r\n[S]\r\nj=x\r\n");
+  const IniSnapshot snapshot = ini.Snapshot();
+  PutFile(path_, "[s]\r\nk=2\r\n");
+  EXPECT_EQ(snapshot.ReadString("S", "K", "def"), "1");
+  EXPECT_EQ(snapshot.ReadString("s", "j", "def"), "def");
+  EXPECT_EQ(ini.ReadString("s", "k", "def"), "2");
+}
+
+TEST_F(TIniFileOnDisk, StoredValueLeavesFileUntouched) {
+  PutFile(path_, "[s]\nk = v\n");
+  const QDateTime old = QDateTime::fromSecsSinceEpoch(1000000000);
+  {
+    QFile file(path_);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(old, QFileDevice::FileModificationTime));
+  }
+  TIniFile(path_).WriteString("s", "K", "v");
+  EXPECT_EQ(QFileInfo(path_).lastModified(), old);
+  EXPECT_EQ(FileBytes(path_), "[s]\nk = v\n");
+}
+
+TEST_F(TIniFileOnDisk, ReplacingKeepsPermissions) {
+  PutFile(path_, "[s]\r\nk=1\r\n");
+  const auto permissions = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup;
+  ASSERT_TRUE(QFile::setPermissions(path_, permissions));
+  TIniFile(path_).WriteString("s", "k", "2");
+  EXPECT_EQ(FileBytes(path_), "[s]\r\nk=2\r\n");
+  const auto ownerGroupOther = QFile::Permissions::fromInt(0x7077);  // not the "user" bits
+  EXPECT_EQ(QFile::permissions(path_) & ownerGroupOther, permissions);
+}
+
+TEST_F(TIniFileOnDisk, RefusedWhenThePathIsAFolder) {
+  ASSERT_TRUE(QDir(dir_.path()).mkpath("SaveIRpatch.ini"));
+  PutFile(path_ + "/keep", "kept");
+  TIniFile ini(path_);
+  try {
+    ini.WriteString("s", "k", "v");
+    FAIL() << "no exception";
+  } catch (const EIniFileException& e) {
+    EXPECT_EQ(std::string(e.what()), ("Unable to write to " + path_).toStdString());
+  }
+  EXPECT_TRUE(QFileInfo(path_).isDir());
+  EXPECT_EQ(FileBytes(path_ + "/keep"), "kept");
+  EXPECT_EQ(ini.ReadString("s", "k", "def"), "def");
+}
+
+TEST_F(TIniFileOnDisk, RefusedWhenTheFolderIsMissing) {
+  const QString path = dir_.filePath(QString::fromUtf8("缺少/SaveIRpatch.ini"));
+  try {
+    TIniFile(path).WriteString("s", "k", "v");
+    FAIL() << "no exception";
+  } catch (const EIniFileException& e) {
+    EXPECT_EQ(std::string(e.what()), "Unable to write to " + path.toStdString());
+  }
+  EXPECT_FALSE(QFileInfo::exists(path));
+}
+
+TEST_F(TIniFileOnDisk, RefusedWriteLeavesTheOldFileWhole) {
+  PutFile(path_, "; keep\r\n[s]\r\nk=old\r\n");
+  if (!MakeImmutable(path_))
+    GTEST_SKIP() << "no immutable flag on this file system";
+  TIniFile ini(path_);
+  EXPECT_THROW(ini.WriteString("s", "k", "new"), EIniFileException);
+  EXPECT_THROW(ini.WriteString("t", "k", "new"), EIniFileException);
+  EXPECT_EQ(FileBytes(path_), "; keep\r\n[s]\r\nk=old\r\n");
+  EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden).size(), 1) << "a leftover";
+}
+
+TEST_F(TIniFileOnDisk, LineBreakingTextRefusedAndNothingWritten) {
+  const QByteArray bad[] = {"a\rb", "a\nb", QByteArray("a\0b", 3)};
+  const QString missing = dir_.filePath("missing.ini");
+  PutFile(path_, "[s]\r\nk=v\r\n");
+  for (const QByteArray& b : bad) {
+    for (const QString& path : {path_, missing}) {
+      TIniFile ini(path);
+      for (int which = 0; which < 3; ++which) {
+        try {
+          ini.WriteString(which == 0 ? b : "s", which == 1 ? b : "k", which == 2 ? b : "v2");
+          ADD_FAILURE() << "no exception for " << b.toHex().toStdString() << " in " << which;
+        } catch (const EIniFileException& e) {
+          const std::string message = e.what();
+          EXPECT_NE(message.find("line break"), std::string::npos) << message;
+          EXPECT_NE(message.find(path.toStdString()), std::string::npos) << message;
+        }
+      }
+    }
+  }
+  EXPECT_EQ(FileBytes(path_), "[s]\r\nk=v\r\n");
+  EXPECT_FALSE(QFileInfo::exists(missing));
+}
+
+TEST_F(TIniFileOnDisk, GbkNamesRoundTripThroughTheFile) {
+  TIniFile ini(path_);
+  const QByteArray section = "\xBA\xEC\xCD\xE2\xCD\xA8\xB5\xC0IR1";  // 红外通道IR1
+  const QByteArray names[] = {"\x81\x5C", "\x81\x5B", "\x81\x5D", "\x81\x41", "\x81\x61"};
+  for (const QByteArray& key : names)
+    ini.WriteString(section, key, "v" + key.toHex());
+  for (const QByteArray& key : names) {
+    EXPECT_EQ(ini.ReadString(section, key, "def"), "v" + key.toHex()) << key.toHex().data();
+  }
+}
+
+}  // namespace
