@@ -35,7 +35,7 @@ TEST_F(ChannelList, ClickingTheSelectedEntrySendsNothingAndLeavesTheNames) {
   EXPECT_EQ(Sent(), ChannelFrame(3));
   WriteSettings(Gbk(QStringLiteral("[红外通道IR3]\r\n按键1=手改\r\n")));
   ClickChannel(3);
-  QTest::mouseDClick(form->RadioGroup1->Entry(3), Qt::LeftButton);
+  DoubleClickChannel(3);
   EXPECT_TRUE(Sent().isEmpty());
   EXPECT_EQ(form->IRButtons[1]->text(), QStringLiteral("IRButton1"));
   // A hand-edited name shows after the next change.
@@ -47,7 +47,7 @@ TEST_F(ChannelList, ClickingTheSelectedEntrySendsNothingAndLeavesTheNames) {
 TEST_F(ChannelList, ADoubleClickOnAnotherEntrySendsOnce) {
   Start();
   Sent();
-  QTest::mouseDClick(form->RadioGroup1->Entry(6), Qt::LeftButton);
+  DoubleClickChannel(6);
   EXPECT_EQ(Sent(), ChannelFrame(6));
 }
 

@@ -86,3 +86,10 @@ void FormFixture::ClickKey(int n) {
 void FormFixture::ClickChannel(int k) {
   QTest::mouseClick(form->RadioGroup1->Entry(k), Qt::LeftButton);
 }
+
+void FormFixture::DoubleClickChannel(int k) {
+  QWidget* entry = form->RadioGroup1->Entry(k);
+  QTest::mouseClick(entry, Qt::LeftButton);
+  QTest::mouseDClick(entry, Qt::LeftButton);
+  QTest::mouseRelease(entry, Qt::LeftButton);
+}

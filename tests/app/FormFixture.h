@@ -48,6 +48,8 @@ class FormFixture : public ::testing::Test {
   void ClickKey(int n);
   // Clicks the left button on channel list entry k.
   void ClickChannel(int k);
+  // Double-clicks channel list entry k as a mouse does: press, release, double click, release.
+  void DoubleClickChannel(int k);
 
   QTemporaryDir folder;
   PtyController com1;

@@ -133,14 +133,18 @@ TEST_F(KeyPad, ANameGbkCannotWriteIsRefusedAndNothingChanges) {
 TEST_F(KeyPad, TheRenameBoxTakesAtMost2047GbkBytes) {
   Start();
   ClickKey(1);
+  const QString longest = QString(1023, QChar(u'汉')) + QStringLiteral("a");  // 2047 bytes
   form->Edit1->clear();
+  form->Edit1->insert(longest + QStringLiteral("b"));
+  EXPECT_TRUE(form->Edit1->text().isEmpty());
+  form->Edit1->insert(longest);
   form->Edit1->setFocus();
-  QTest::keyClicks(form->Edit1, QString(1023, QChar(u'汉')) + QStringLiteral("ab"));
-  EXPECT_EQ(form->Edit1->text(), QString(1023, QChar(u'汉')) + QStringLiteral("a"));
+  QTest::keyClick(form->Edit1, Qt::Key_B);
+  EXPECT_EQ(form->Edit1->text(), longest);
   QTest::mouseClick(form->Button2, Qt::LeftButton);
   ClickChannel(1);
   ClickChannel(0);
-  EXPECT_EQ(form->IRButtons[1]->text(), QString(1023, QChar(u'汉')) + QStringLiteral("a"));
+  EXPECT_EQ(form->IRButtons[1]->text(), longest);
 }
 
 TEST_F(KeyPad, ARefusedWriteShowsTheErrorAndLeavesTheCaption) {

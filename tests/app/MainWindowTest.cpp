@@ -56,8 +56,9 @@ TEST_F(MainWindow, ControlsStandWhereTheLayoutPutsThem) {
       caption = button->text();
     if (auto* label = qobject_cast<QLabel*>(row.control))
       caption = label->text();
-    if (!row.caption.isEmpty())
+    if (!row.caption.isEmpty()) {
       EXPECT_EQ(caption, row.caption) << name.toStdString();
+    }
   }
   EXPECT_TRUE(form->Edit1->text().isEmpty());
   EXPECT_EQ(form->N1->text(), QStringLiteral("红外通道名称修改"));
