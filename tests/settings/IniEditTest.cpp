@@ -5,6 +5,7 @@
 #include <QByteArray>
 
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,9 @@ std::vector<EditCase> EditCases() {
        std::nullopt},
   };
 }
+
+// Names the case in failure reports instead of dumping its bytes.
+void PrintTo(const EditCase& c, std::ostream* os) { *os << c.name; }
 
 class IniEdit : public testing::TestWithParam<EditCase> {};
 

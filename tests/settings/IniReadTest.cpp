@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -103,6 +104,9 @@ std::vector<ReadCase> ReadCases() {
       {"BomOnlyAtStartCounts", "[s]\r\nk=\xEF\xBB\xBF", "s", "k", "\xEF\xBB\xBF"},
   };
 }
+
+// Names the case in failure reports instead of dumping its bytes.
+void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
 
 class IniRead : public testing::TestWithParam<ReadCase> {};
 
