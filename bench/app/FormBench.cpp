@@ -1,0 +1,120 @@
+#include "GbkText.h"
+#include "PtyController.h"
+#include "Reports.h"
+#include "TRadioGroup.h"
+#include "Uint_Orvix.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+class SilentReports : public Reports {
+ public:
+  void ShowException(const QString&) override { ++shown; }
+  void ShowMessage(const QString&) override { ++shown; }
+  int shown = 0;
+};
+
+// A settings file with 8 channel names and 800 key names of nameBytes bytes each.
+QByteArray SettingsFile(int nameBytes) {
+  QByteArray file = ToGbk(QStringLiteral("[IR通道]\r\n")).value();
+  for (int k = 0; k < 8; ++k)
+    file += QByteArray::number(k) + "=" + QByteArray(12, 'c') + "\r\n";
+  for (int k = 0; k < 8; ++k) {
+    file += ToGbk(QStringLiteral("[红外通道IR%1]\r\n").arg(k)).value();
+    for (int n = 1; n <= 100; ++n) {
+      file += ToGbk(QStringLiteral("按键%1=").arg(n)).value() + QByteArray(nameBytes, 'k') + "\r\n";
+    }
+  }
+  return file;
+}
+
+// The main window in a temporary executable folder, with a pseudo-terminal as COM1.
+struct Bench {
+  explicit Bench(int nameBytes = 0) {
+    if (nameBytes > 0) {
+      QFile file(folder.filePath(QStringLiteral("SaveIRpatch.ini")));
+      file.open(QIODevice::WriteOnly);
+      file.write(SettingsFile(nameBytes));
+    }
+    inputs.executablePath = folder.filePath(QStringLiteral("Orvix"));
+    inputs.resolvePort = [this](const std::string&) { return com1.SlavePath(); };
+    inputs.listPorts = [] { return std::vector<std::string>{"COM1"}; };
+  }
+  QTemporaryDir folder;
+  PtyController com1;
+  SilentReports reports;
+  StartupInputs inputs;
+};
+
+void BM_BuildMainWindowWithStartUp(benchmark::State& state) {
+  Bench bench(12);
+  for (auto _ : state) {
+    TForm1 form(bench.inputs, bench.reports);
+    benchmark::DoNotOptimize(form.IRButtons[100]);
+    state.PauseTiming();
+    bench.com1.ReadAll(0);
+    state.ResumeTiming();
+  }
+  if (bench.reports.shown != 0)
+    state.SkipWithError("start-up reported an error");
+}
+BENCHMARK(BM_BuildMainWindowWithStartUp)->Unit(benchmark::kMillisecond);
+
+void BM_KeyPress(benchmark::State& state) {
+  Bench bench;
+  TForm1 form(bench.inputs, bench.reports);
+  QPushButton* key = form.IRButtons[37];
+  int sinceDrain = 0;
+  for (auto _ : state) {
+    key->click();
+    if (++sinceDrain == 256) {
+      state.PauseTiming();
+      bench.com1.ReadAll(0);
+      sinceDrain = 0;
+      state.ResumeTiming();
+    }
+  }
+  if (bench.reports.shown != 0)
+    state.SkipWithError("a key press reported an error");
+}
+BENCHMARK(BM_KeyPress)->Unit(benchmark::kMicrosecond);
+
+// Switching between channels 1 and 2 with relabelling, on a file of names of range(0) bytes.
+void BM_ChannelChange(benchmark::State& state) {
+  Bench bench(static_cast<int>(state.range(0)));
+  TForm1 form(bench.inputs, bench.reports);
+  int k = 0;
+  int sinceDrain = 0;
+  for (auto _ : state) {
+    k = 1 - k;
+    form.RadioGroup1->SetItemIndex(k);
+    if (++sinceDrain == 256) {
+      state.PauseTiming();
+      bench.com1.ReadAll(0);
+      sinceDrain = 0;
+      state.ResumeTiming();
+    }
+  }
+  if (bench.reports.shown != 0)
+    state.SkipWithError("a channel change reported an error");
+}
+BENCHMARK(BM_ChannelChange)->Arg(12)->Arg(2047)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication application(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
