@@ -108,6 +108,16 @@ int PendingInput(const std::string& path) {
   return pending;
 }
 
+// Waits until bytes from the controller wait on the program's side of the line at path.
+bool WaitForInput(const std::string& path) {
+  pollfd input{::open(path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK), POLLIN, 0};
+  if (input.fd < 0)
+    return false;
+  const bool arrived = poll(&input, 1, 2000) == 1;
+  ::close(input.fd);
+  return arrived;
+}
+
 // Two controllers on COM1 and COM2 (names in any case); other names resolve to a missing device.
 class TComPortTest : public ::testing::Test {
  protected:
@@ -364,10 +374,7 @@ TEST_F(TComPortTest, ControllerBytesNeverDisturbSendingAndAreGoneAfterReopening)
   port_.Open();
   const QByteArray answer(3000, '\x55');
   com1_.Send(answer);
-  pollfd arrived{::open(com1_.SlavePath().c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK), POLLIN, 0};
-  ASSERT_GE(arrived.fd, 0);
-  ASSERT_EQ(poll(&arrived, 1, 2000), 1);
-  ::close(arrived.fd);
+  ASSERT_TRUE(WaitForInput(com1_.SlavePath()));
 
   for (unsigned char key = 0; key < 20; ++key) {
     EXPECT_EQ(port_.Write(Frame(key)), 8);
@@ -376,6 +383,8 @@ TEST_F(TComPortTest, ControllerBytesNeverDisturbSendingAndAreGoneAfterReopening)
   EXPECT_GT(PendingInput(com1_.SlavePath()), 0);
 
   port_.Close();
+  com1_.Send("sent while closed");
+  ASSERT_TRUE(WaitForInput(com1_.SlavePath()));
   port_.Open();
   EXPECT_EQ(PendingInput(com1_.SlavePath()), 0);
   EXPECT_EQ(port_.Write(Frame(1)), 8);
