@@ -140,3 +140,16 @@ TEST_F(ListSerialPortsTest, MissingSysfsGivesAnEmptyList) {
 }
 
 }  // namespace
+
+namespace {
+
+// Only looks at the machine's lists and device numbers; opens nothing.
+TEST(ListSerialPorts, MachineListOffersNoConsoleAndOnlyNamesThatResolve) {
+  for (const std::string& name : ListSerialPorts()) {
+    struct stat info {};
+    ASSERT_EQ(stat(ResolvePortName(name).c_str(), &info), 0) << name;
+    EXPECT_FALSE(S_ISCHR(info.st_mode) && IsConsoleDevice(info.st_rdev, TtyRoots{})) << name;
+  }
+}
+
+}  // namespace
