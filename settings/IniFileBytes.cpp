@@ -7,7 +7,7 @@ namespace ini {
 
 FileBytes ReadFileBytes(const QString& path) {
   QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
+  if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
     return {QFileInfo::exists(path) ? FileBytes::State::Unreadable : FileBytes::State::Missing, {}};
   }
   if (QFileInfo(file).isDir())

@@ -6,6 +6,11 @@ Location Locate(const Body& body, QByteArrayView section, QByteArrayView key) {
   Location where;
   bool inSection = false;
   for (qsizetype begin = 0; begin < body.text.size();) {
+    // Outside the section only section lines count: skip to the next candidate.
+    if (!inSection)
+      begin = NextBracketLine(body.text, begin);
+    if (begin >= body.text.size())
+      break;
     const Line line = LineAt(body.text, begin);
     begin = line.next;
     const QByteArrayView text = body.text.sliced(line.begin, line.end - line.begin);

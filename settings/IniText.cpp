@@ -1,5 +1,7 @@
 #include "IniText.h"
 
+#include <cstring>
+
 namespace ini {
 namespace {
 
@@ -107,22 +109,48 @@ QByteArray CutToLimit(QByteArray gbk) {
 }
 
 Line LineAt(QByteArrayView text, qsizetype begin) {
-  Line line{begin, begin, begin};
-  while (line.end < text.size() && text[line.end] != '\r' && text[line.end] != '\n')
-    ++line.end;
+  const char* const start = text.data() + begin;
+  const auto rest = static_cast<std::size_t>(text.size() - begin);
+  // memchr keeps the scan of long files fast; a CR before the LF ends the line there.
+  const auto* lf = static_cast<const char*>(std::memchr(start, '\n', rest));
+  const std::size_t beforeLf = lf != nullptr ? static_cast<std::size_t>(lf - start) : rest;
+  const auto* cr = static_cast<const char*>(std::memchr(start, '\r', beforeLf));
+  Line line{begin, begin + static_cast<qsizetype>(cr != nullptr ? cr - start : beforeLf), 0};
   line.next = line.end;
   if (line.next < text.size()) {
-    const bool cr = text[line.next++] == '\r';
-    if (cr && line.next < text.size() && text[line.next] == '\n')
+    const bool isCr = text[line.next++] == '\r';
+    if (isCr && line.next < text.size() && text[line.next] == '\n')
       ++line.next;
   }
   return line;
 }
 
-ParsedLine ParseLine(QByteArrayView text, Encoding encoding) {
+qsizetype NextBracketLine(QByteArrayView text, qsizetype from) {
+  for (qsizetype at = from; at < text.size();) {
+    const auto* hit = static_cast<const char*>(
+        std::memchr(text.data() + at, '[', static_cast<std::size_t>(text.size() - at)));
+    if (hit == nullptr)
+      break;
+    const qsizetype bracket = hit - text.data();
+    qsizetype start = bracket;
+    while (start > from && IsBlank(text[start - 1]))
+      --start;
+    // Only blanks before it on its line: a second byte of a GBK character has its lead before it.
+    if (start == from || text[start - 1] == '\r' || text[start - 1] == '\n')
+      return start;
+    at = bracket + 1;
+  }
+  return text.size();
+}
+
+bool MayBeSection(QByteArrayView text) {
   const QByteArrayView trimmed = TrimBlanks(text);
-  if (!trimmed.isEmpty() && trimmed.front() == '[') {
-    const QByteArrayView rest = trimmed.sliced(1);
+  return !trimmed.isEmpty() && trimmed.front() == '[';
+}
+
+ParsedLine ParseLine(QByteArrayView text, Encoding encoding) {
+  if (MayBeSection(text)) {
+    const QByteArrayView rest = TrimBlanks(text).sliced(1);
     const qsizetype close = FindLastChar(rest, ']', encoding);
     if (close >= 0)
       return {ParsedLine::Kind::Section, TrimBlanks(rest.first(close)), {}};

@@ -47,6 +47,14 @@ struct Line {
 // Returns the line that starts at offset begin of text (CR LF, LF or CR end a line). Never throws.
 Line LineAt(QByteArrayView text, qsizetype begin);
 
+// Returns the start of the first line at or after from (itself a line's start) whose first
+// non-blank byte is "[", or text's size when there is none. Never throws.
+qsizetype NextBracketLine(QByteArrayView text, qsizetype from);
+
+// Returns true when the line text's first non-blank byte is "[": only such a line can be a
+// section line. Never throws.
+bool MayBeSection(QByteArrayView text);
+
 // What a line of the file is, with its section name or its key and value (trimmed, raw).
 struct ParsedLine {
   enum class Kind { Other, Section, Key };

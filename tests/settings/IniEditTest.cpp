@@ -74,7 +74,9 @@ std::vector<EditCase> EditCases() {
 }
 
 // Names the case in failure reports instead of dumping its bytes.
-void PrintTo(const EditCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const EditCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class IniEdit : public testing::TestWithParam<EditCase> {};
 

@@ -106,7 +106,9 @@ std::vector<ReadCase> ReadCases() {
 }
 
 // Names the case in failure reports instead of dumping its bytes.
-void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ReadCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class IniRead : public testing::TestWithParam<ReadCase> {};
 
