@@ -6,19 +6,28 @@
 #include <QScreen>
 
 void MessageBoxReports::ShowException(const QString& message) {
-  QMessageBox box(QMessageBox::Critical, title_, ErrorBoxText(message), QMessageBox::Ok);
-  box.exec();
+  ErrorBox(message)->exec();
 }
 
 void MessageBoxReports::ShowMessage(const QString& text) {
-  QMessageBox box(QMessageBox::NoIcon, title_, text, QMessageBox::NoButton);
-  QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
-  box.setDefaultButton(ok);
-  box.setEscapeButton(ok);
+  PlainBox(text)->exec();
+}
+
+std::unique_ptr<QMessageBox> MessageBoxReports::ErrorBox(const QString& message) const {
+  return std::make_unique<QMessageBox>(QMessageBox::Critical, title_, ErrorBoxText(message),
+                                       QMessageBox::Ok);
+}
+
+std::unique_ptr<QMessageBox> MessageBoxReports::PlainBox(const QString& text) const {
+  auto box =
+      std::make_unique<QMessageBox>(QMessageBox::NoIcon, title_, text, QMessageBox::NoButton);
+  QPushButton* ok = box->addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+  box->setDefaultButton(ok);
+  box->setEscapeButton(ok);
   // Centred on the screen, not on a window: at start-up no window of ours is shown yet.
-  box.adjustSize();
+  box->adjustSize();
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    box.move(screen->availableGeometry().center() - box.rect().center());
+    box->move(screen->availableGeometry().center() - box->rect().center());
   }
-  box.exec();
+  return box;
 }

@@ -2,6 +2,10 @@
 
 #include "Reports.h"
 
+#include <memory>
+
+class QMessageBox;
+
 // Reports shown in real modal message boxes, captioned with the application title.
 class MessageBoxReports : public Reports {
  public:
@@ -10,6 +14,12 @@ class MessageBoxReports : public Reports {
 
   void ShowException(const QString& message) override;
   void ShowMessage(const QString& text) override;
+
+  // Returns the standard error box for message: stop icon, one OK button, ErrorBoxText's text.
+  std::unique_ptr<QMessageBox> ErrorBox(const QString& message) const;
+  // Returns the plain message box for text: no icon, one "OK" button that Enter and Esc both press,
+  // centred on the screen.
+  std::unique_ptr<QMessageBox> PlainBox(const QString& text) const;
 
  private:
   QString title_;

@@ -50,6 +50,7 @@ TEST_F(ChannelNames, TheDialogIsLaidOutAsDesigned) {
   EXPECT_EQ(dialog->Button2->geometry(), QRect(128, 200, 75, 25));
   form->N1->trigger();
   EXPECT_EQ(dialog->frameGeometry().size(), QSize(285, 274));
+  EXPECT_EQ(dialog->frameGeometry().topLeft(), QPoint(467, 160));
   // The controls keep their places when the dialog is resized.
   dialog->resize(400, 400);
   EXPECT_EQ(dialog->Button2->geometry(), QRect(128, 200, 75, 25));
