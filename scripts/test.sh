@@ -28,9 +28,13 @@ if command -v clang++ >/dev/null; then
   cmake --build build-fuzz -j"$jobs"
   for f in build-fuzz/tests/fuzz/fuzz_*; do
     [ -x "$f" ] || continue
-    echo "-- $f"
+    name=$(basename "$f")
+    # New inputs go to a scratch corpus in the build folder; the committed seeds are only read.
+    mkdir -p "build-fuzz/corpus/$name" build-fuzz/artifacts
+    echo "-- $name"
     "$f" -max_total_time="${FUZZ_SECONDS:-30}" -rss_limit_mb=2048 -print_final_stats=1 \
-      "tests/fuzz/corpus/$(basename "$f")" 2>&1 | tail -n 3
+      -artifact_prefix=build-fuzz/artifacts/ "build-fuzz/corpus/$name" "tests/fuzz/corpus/$name" \
+      2>&1 | tail -n 4
   done
 else
   echo "clang++ not found: fuzz targets skipped"
