@@ -4,9 +4,12 @@ namespace {
 
 // Value of an ASCII hex digit, or -1 for any other byte.
 int DigitValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= '0' && c <= '9')
+    return c - '0';
+  if (c >= 'A' && c <= 'F')
+    return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f')
+    return c - 'a' + 10;
   return -1;
 }
 
@@ -26,8 +29,10 @@ QByteArray HexToBytes(QByteArrayView text) {
   const qsizetype length = text.size();
   qsizetype i = 0;
   while (i < length) {
-    while (i < length && DigitValue(text[i]) < 0) ++i;
-    if (i >= length) break;
+    while (i < length && DigitValue(text[i]) < 0)
+      ++i;
+    if (i >= length)
+      break;
     const int high = DigitValue(text[i]);
     const int low = i + 1 < length ? DigitValue(text[i + 1]) : -1;
     bytes.append(static_cast<char>(low >= 0 ? high * 16 + low : high));

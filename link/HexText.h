@@ -8,8 +8,8 @@
 #include <string_view>
 
 // The sixteen upper-case hex digits, indexed by their value.
-inline constexpr std::array<std::string_view, 16> HexDigits{
-    "0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "A", "B", "C", "D", "E", "F"};
+inline constexpr std::array<std::string_view, 16> HexDigits{"0", "1", "2", "3", "4", "5", "6", "7",
+                                                            "8", "9", "A", "B", "C", "D", "E", "F"};
 
 // Returns b as exactly two upper-case hex digits, "00" .. "FF"; never throws.
 QByteArray ByteToHex(std::uint8_t b);

@@ -9,7 +9,8 @@ namespace {
 
 QByteArray Bytes(std::initializer_list<unsigned char> values) {
   QByteArray bytes;
-  for (unsigned char v : values) bytes.append(static_cast<char>(v));
+  for (unsigned char v : values)
+    bytes.append(static_cast<char>(v));
   return bytes;
 }
 
@@ -18,7 +19,8 @@ TEST(ByteToHex, GivesTwoUpperCaseDigits) {
     int value;
     const char* text;
   } cases[] = {{0, "00"}, {1, "01"}, {10, "0A"}, {15, "0F"}, {16, "10"}, {100, "64"}, {255, "FF"}};
-  for (const auto& c : cases) EXPECT_EQ(ByteToHex(static_cast<std::uint8_t>(c.value)), c.text);
+  for (const auto& c : cases)
+    EXPECT_EQ(ByteToHex(static_cast<std::uint8_t>(c.value)), c.text);
 }
 
 TEST(HexToBytes, PairsDigitRunsFromTheLeft) {
@@ -40,10 +42,13 @@ TEST(HexToBytes, PairsDigitRunsFromTheLeft) {
       {"00 00", Bytes({0x00, 0x00})},
       {"aB cD", Bytes({0xAB, 0xCD})},
       // Bytes of 0x80 and above are no digits; an ASCII digit byte counts whatever it belongs to.
-      {"\xB0\x41" "1", Bytes({0xA1})},
+      {"\xB0\x41"
+       "1",
+       Bytes({0xA1})},
       {"$FF", Bytes({0xFF})},
   };
-  for (const auto& c : cases) EXPECT_EQ(HexToBytes(c.text), c.bytes) << c.text.toStdString();
+  for (const auto& c : cases)
+    EXPECT_EQ(HexToBytes(c.text), c.bytes) << c.text.toStdString();
 }
 
 TEST(Frames, ChannelSelectFramesCarryTheChannelNumberTwice) {
