@@ -1,5 +1,6 @@
 #include "Irpad.h"
 
+#include "FramePlacer.h"
 #include "GbkText.h"
 #include "Guarded.h"
 #include "IniSnapshot.h"
@@ -31,8 +32,11 @@ TForm2::TForm2(TForm1& form1) : QWidget(nullptr, Qt::Window), form1_(form1) {
   // Closing the main window ends the program even while this dialog is shown.
   setAttribute(Qt::WA_QuitOnClose, false);
   ApplyWindowLook(*this);
-  resize(kOuterSize);
-  move(kFirstPlace);
+  // The outer size, title bar and border included, is 285 x 274; the frame is known once shown.
+  new FramePlacer(*this, [](QWidget& dialog, const QMargins& frame) {
+    dialog.resize(kOuterSize - QSize(frame.left() + frame.right(), frame.top() + frame.bottom()));
+    dialog.move(kFirstPlace);
+  });
 
   for (int i = 0; i < kNameCount; ++i) {
     auto* label = new QLabel(DefaultChannelLabel(i + 1) + QStringLiteral("："), this);
@@ -79,13 +83,6 @@ void TForm2::showEvent(QShowEvent* event) {
   // Restoring from the task bar is spontaneous and keeps what was typed.
   if (event->spontaneous())
     return;
-  if (!placed_) {
-    // The frame is known only once shown: make the outer size, not the client area, 285 x 274.
-    placed_ = true;
-    const QSize frame = frameGeometry().size() - geometry().size();
-    resize(kOuterSize - frame);
-    move(kFirstPlace);
-  }
   RunGuarded(form1_.ReportsTo(), [this] { FormShow(); });
 }
 

@@ -45,5 +45,4 @@ class TForm2 : public QWidget {
 
  private:
   TForm1& form1_;
-  bool placed_ = false;
 };

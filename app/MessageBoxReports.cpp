@@ -1,9 +1,26 @@
 #include "MessageBoxReports.h"
 
-#include <QGuiApplication>
+#include "WindowLook.h"
+
 #include <QMessageBox>
 #include <QPushButton>
-#include <QScreen>
+
+namespace {
+
+// A message box centred on the screen, not on a window: at start-up no window of ours is shown
+// yet. Placed once shown, since its size is settled only then.
+class ScreenCentredMessageBox : public QMessageBox {
+ public:
+  using QMessageBox::QMessageBox;
+
+ protected:
+  void showEvent(QShowEvent* event) override {
+    QMessageBox::showEvent(event);
+    CentreOnScreen(*this);
+  }
+};
+
+}  // namespace
 
 void MessageBoxReports::ShowException(const QString& message) {
   ErrorBox(message)->exec();
@@ -24,10 +41,5 @@ std::unique_ptr<QMessageBox> MessageBoxReports::PlainBox(const QString& text) co
   QPushButton* ok = box->addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
   box->setDefaultButton(ok);
   box->setEscapeButton(ok);
-  // Centred on the screen, not on a window: at start-up no window of ours is shown yet.
-  box->adjustSize();
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    box->move(screen->availableGeometry().center() - box->rect().center());
-  }
   return box;
 }

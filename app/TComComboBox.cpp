@@ -2,9 +2,28 @@
 
 #include "TComPort.h"
 
+#include <QStyledItemDelegate>
+
+namespace {
+
+// List lines 13 pixels high, as in the classic port chooser.
+class ListLineDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    return {QStyledItemDelegate::sizeHint(option, index).width(), kLineHeight};
+  }
+
+  static constexpr int kLineHeight = 13;
+};
+
+}  // namespace
+
 TComComboBox::TComComboBox(TComPort& port, const std::vector<std::string>& names, QWidget* parent)
     : QComboBox(parent), port_(port) {
   setEditable(false);
+  setItemDelegate(new ListLineDelegate(this));
   for (const std::string& name : names)
     addItem(QString::fromStdString(name));
   setCurrentIndex(findText(QString::fromStdString(port_.Port()), Qt::MatchFixedString));

@@ -47,7 +47,7 @@ void TRadioGroup::SetItems(const QStringList& texts) {
   for (qsizetype i = 0; i < texts.size(); ++i) {
     auto* entry = new RadioEntry(texts[i], this);
     entry->setAutoExclusive(false);
-    entry->setFocusPolicy(Qt::ClickFocus);
+    entry->setFocusPolicy(Qt::NoFocus);
     entry->installEventFilter(this);
     const int index = static_cast<int>(i);
     connect(entry, &QAbstractButton::clicked, this, [this, index] { EntryClicked(index); });
@@ -71,7 +71,10 @@ QRadioButton* TRadioGroup::Entry(int index) const {
 }
 
 void TRadioGroup::EntryClicked(int index) {
-  // A click on the selected entry (or the second half of a double click) changes nothing.
+  // A click on the selected entry (or the second half of a double click) changes nothing. Only a
+  // left click gets here, so a right click never moves the focus.
+  entries_[static_cast<std::size_t>(index)]->setFocusPolicy(Qt::StrongFocus);
+  entries_[static_cast<std::size_t>(index)]->setFocus(Qt::MouseFocusReason);
   Select(index, true);
 }
 
@@ -89,8 +92,9 @@ void TRadioGroup::Select(int index, bool notify) {
   for (std::size_t i = 0; i < entries_.size(); ++i) {
     const bool selected = static_cast<int>(i) == index;
     entries_[i]->setChecked(selected);
-    // Tab lands on the selected entry only; with none selected it passes the list by.
-    entries_[i]->setFocusPolicy(selected ? Qt::StrongFocus : Qt::ClickFocus);
+    // Tab lands on the selected entry only; with none selected it passes the list by. No other
+    // entry takes the focus, so the arrows always step from the selected one.
+    entries_[i]->setFocusPolicy(selected ? Qt::StrongFocus : Qt::NoFocus);
   }
   if (notify)
     emit Click();
@@ -135,7 +139,8 @@ bool TRadioGroup::eventFilter(QObject* watched, QEvent* event) {
     return false;
   for (std::size_t i = 0; i < entries_.size(); ++i) {
     if (entries_[i] == watched) {
-      Step(static_cast<int>(i), delta);
+      // The arrows step from the selected entry, whichever entry holds the focus.
+      Step(itemIndex_ >= 0 ? itemIndex_ : static_cast<int>(i), delta);
       return true;
     }
   }

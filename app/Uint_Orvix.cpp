@@ -64,7 +64,7 @@ void TForm1::BuildLayout(const StartupInputs& inputs) {
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                  Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-  CentreOnScreen(*this);
+  CentreWhenShown(*this);
 
   ComPort1 = std::make_unique<TComPort>(inputs.resolvePort);
 

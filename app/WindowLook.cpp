@@ -1,5 +1,7 @@
 #include "WindowLook.h"
 
+#include "FramePlacer.h"
+
 #include <QGuiApplication>
 #include <QIcon>
 #include <QPainter>
@@ -67,4 +69,8 @@ void CentreOnScreen(QWidget& window) {
   QRect frame = window.frameGeometry();
   frame.moveCenter(screen->availableGeometry().center());
   window.move(frame.topLeft());
+}
+
+void CentreWhenShown(QWidget& window) {
+  new FramePlacer(window, [](QWidget& shown, const QMargins&) { CentreOnScreen(shown); });
 }

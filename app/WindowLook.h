@@ -8,3 +8,7 @@ void ApplyWindowLook(QWidget& window);
 
 // Moves window so that its frame is centred on its screen's available area. Never throws.
 void CentreOnScreen(QWidget& window);
+
+// Centres window's frame on its screen when it is first shown and again once it is framed.
+// Never throws.
+void CentreWhenShown(QWidget& window);

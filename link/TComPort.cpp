@@ -13,12 +13,10 @@ TComPort::~TComPort() = default;
 void TComPort::SetPort(const std::string& name) {
   if (name == port_)
     return;
-  if (!device_) {
-    port_ = name;
-    return;
-  }
-  Close();
   port_ = name;
+  if (!device_)
+    return;
+  Close();
   Open();
 }
 

@@ -2,6 +2,7 @@
 
 #include "TRadioGroup.h"
 
+#include <QApplication>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -60,15 +61,27 @@ TEST_F(ChannelList, ArrowKeysMoveAndWrapBothWays) {
     int to;
   } moves[] = {{7, Qt::Key_Down, 0}, {0, Qt::Key_Up, 7},   {7, Qt::Key_Right, 0},
                {0, Qt::Key_Left, 7}, {3, Qt::Key_Down, 4}, {4, Qt::Key_Up, 3}};
+  ASSERT_TRUE(Activate());
   for (const auto& m : moves) {
     form->RadioGroup1->SetItemIndex(m.from);
     Sent();
     form->RadioGroup1->Entry(m.from)->setFocus();
-    QTest::keyClick(form->RadioGroup1->Entry(m.from), m.key);
+    QTest::keyClick(QApplication::focusWidget(), m.key);
     EXPECT_EQ(form->RadioGroup1->ItemIndex(), m.to);
     EXPECT_TRUE(form->RadioGroup1->Entry(m.to)->isChecked());
+    EXPECT_EQ(QApplication::focusWidget(), form->RadioGroup1->Entry(m.to));
     EXPECT_EQ(Sent(), ChannelFrame(m.to)) << m.from << "->" << m.to;
   }
+}
+
+TEST_F(ChannelList, ArrowsOutsideTheListMoveNothing) {
+  Start();
+  ASSERT_TRUE(Activate());
+  Sent();
+  form->IRButtons[1]->setFocus();
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+  EXPECT_EQ(form->RadioGroup1->ItemIndex(), 0);
+  EXPECT_TRUE(Sent().isEmpty());
 }
 
 TEST_F(ChannelList, TheProgramsSettingRunsTheHandlerOnlyForAChange) {

@@ -2,10 +2,13 @@
 
 #include "TRadioGroup.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -153,8 +156,22 @@ TEST_F(ChannelNames, ANameGbkCannotWriteIsRefusedAndNothingIsStored) {
 TEST_F(ChannelNames, ClosingTheMainWindowWithTheDialogOpenEndsTheProgram) {
   Start();
   form->N1->trigger();
-  EXPECT_FALSE(dialog->testAttribute(Qt::WA_QuitOnClose));
-  EXPECT_TRUE(form->testAttribute(Qt::WA_QuitOnClose));
+  dialog->Edits[0]->setText(QStringLiteral("未保存"));
+  QSignalSpy lastClosed(qApp, &QGuiApplication::lastWindowClosed);
+  // The event loop ends by itself when the main window closes; the guard ends it otherwise.
+  bool endedByItself = true;
+  QTimer guard;
+  guard.setSingleShot(true);
+  QObject::connect(&guard, &QTimer::timeout, [&] {
+    endedByItself = false;
+    QCoreApplication::quit();
+  });
+  guard.start(5000);
+  QTimer::singleShot(0, form.get(), [this] { form->close(); });
+  QCoreApplication::exec();
+  EXPECT_TRUE(endedByItself);
+  EXPECT_EQ(lastClosed.count(), 1);
+  EXPECT_FALSE(QFile::exists(SettingsPath()));
 }
 
 }  // namespace

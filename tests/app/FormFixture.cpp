@@ -93,3 +93,8 @@ void FormFixture::DoubleClickChannel(int k) {
   QTest::mouseDClick(entry, Qt::LeftButton);
   QTest::mouseRelease(entry, Qt::LeftButton);
 }
+
+bool FormFixture::Activate() {
+  form->activateWindow();
+  return QTest::qWaitForWindowActive(form.get());
+}

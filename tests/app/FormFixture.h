@@ -44,6 +44,8 @@ class FormFixture : public ::testing::Test {
   QByteArray Sent() { return com1.ReadAll(); }
   // Returns the captions of the 100 keys, by key number - 1.
   QStringList KeyCaptions() const;
+  // Makes the main window the active window, so that keys reach the focus; returns whether it is.
+  bool Activate();
   // Clicks the left button on key n.
   void ClickKey(int n);
   // Clicks the left button on channel list entry k.

@@ -5,7 +5,9 @@
 #include "TComPort.h"
 #include "TRadioGroup.h"
 
+#include <QAbstractItemView>
 #include <QAction>
+#include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -90,19 +92,18 @@ TEST_F(MainWindow, EveryCaptionFitsItsControl) {
 
 TEST_F(MainWindow, TabWalksTheListThePortBoxTheRenameBoxAndTheKeysInOrder) {
   Start();
+  ClickKey(1);  // "确定" takes the focus only once a key has been pressed
+  ASSERT_TRUE(Activate());
   std::vector<QWidget*> expected = {form->RadioGroup1->Entry(0), form->ComComboBox1, form->Button1,
                                     form->Button2, form->Edit1};
   for (int n = 1; n <= 100; ++n)
     expected.push_back(form->IRButtons[n]);
+  expected.push_back(form->RadioGroup1->Entry(0));  // and round again
+  expected.front()->setFocus(Qt::TabFocusReason);
   for (std::size_t i = 1; i < expected.size(); ++i) {
-    QWidget* next = expected[i - 1]->nextInFocusChain();
-    // Unselected entries and disabled controls are in the chain but take no Tab focus.
-    while (next != expected[i] && next != form.get())
-      next = next->nextInFocusChain();
-    EXPECT_EQ(next, expected[i]) << i;
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), expected[i]) << "stop " << i;
   }
-  EXPECT_EQ(form->RadioGroup1->Entry(0)->focusPolicy(), Qt::StrongFocus);
-  EXPECT_EQ(form->RadioGroup1->Entry(1)->focusPolicy(), Qt::ClickFocus);
 }
 
 TEST_F(MainWindow, StartWithThePortAvailableOpensItAndSelectsChannelOne) {
@@ -206,9 +207,27 @@ TEST_F(MainWindow, RightClickOnTheListOrAnEntryOpensThePopupMenu) {
     EXPECT_TRUE(form->PopupMenu1->isVisible());
     form->PopupMenu1->hide();
   }
-  // The right button selects nothing.
+}
+
+TEST_F(MainWindow, RightClickNeitherSelectsNorMovesTheFocus) {
+  Start();
+  ASSERT_TRUE(Activate());
+  form->RadioGroup1->Entry(0)->setFocus();
+  Sent();
   QTest::mouseClick(form->RadioGroup1->Entry(5), Qt::RightButton);
+  form->PopupMenu1->hide();
   EXPECT_EQ(form->RadioGroup1->ItemIndex(), 0);
+  EXPECT_EQ(QApplication::focusWidget(), form->RadioGroup1->Entry(0));
+  // The arrows still step from the selected entry.
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+  EXPECT_EQ(form->RadioGroup1->ItemIndex(), 1);
+  EXPECT_EQ(Sent(), ChannelFrame(1));
+}
+
+TEST_F(MainWindow, ThePortChoosersListLinesAre13PixelsHigh) {
+  Start();
+  EXPECT_EQ(form->ComComboBox1->view()->sizeHintForRow(0), 13);
+  EXPECT_EQ(form->ComComboBox1->count(), 3);
 }
 
 TEST_F(MainWindow, ThePopupItemShowsTheDialogOrOnlyRaisesIt) {
