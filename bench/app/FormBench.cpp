@@ -48,8 +48,19 @@ struct Bench {
     inputs.resolvePort = [this](const std::string&) { return com1.SlavePath(); };
     inputs.listPorts = [] { return std::vector<std::string>{"COM1"}; };
   }
+  // Empties the line every 256 frames, outside the timing, so that writes never stall.
+  void DrainNowAndThen(benchmark::State& state) {
+    if (++sinceDrain < 256)
+      return;
+    state.PauseTiming();
+    com1.ReadAll(0);
+    sinceDrain = 0;
+    state.ResumeTiming();
+  }
+
   QTemporaryDir folder;
   PtyController com1;
+  int sinceDrain = 0;
   SilentReports reports;
   StartupInputs inputs;
 };
@@ -72,15 +83,9 @@ void BM_KeyPress(benchmark::State& state) {
   Bench bench;
   TForm1 form(bench.inputs, bench.reports);
   QPushButton* key = form.IRButtons[37];
-  int sinceDrain = 0;
   for (auto _ : state) {
     key->click();
-    if (++sinceDrain == 256) {
-      state.PauseTiming();
-      bench.com1.ReadAll(0);
-      sinceDrain = 0;
-      state.ResumeTiming();
-    }
+    bench.DrainNowAndThen(state);
   }
   if (bench.reports.shown != 0)
     state.SkipWithError("a key press reported an error");
@@ -92,16 +97,10 @@ void BM_ChannelChange(benchmark::State& state) {
   Bench bench(static_cast<int>(state.range(0)));
   TForm1 form(bench.inputs, bench.reports);
   int k = 0;
-  int sinceDrain = 0;
   for (auto _ : state) {
     k = 1 - k;
     form.RadioGroup1->SetItemIndex(k);
-    if (++sinceDrain == 256) {
-      state.PauseTiming();
-      bench.com1.ReadAll(0);
-      sinceDrain = 0;
-      state.ResumeTiming();
-    }
+    bench.DrainNowAndThen(state);
   }
   if (bench.reports.shown != 0)
     state.SkipWithError("a channel change reported an error");
