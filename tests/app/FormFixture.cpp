@@ -46,7 +46,7 @@ StartupInputs FormFixture::Inputs() {
       return com2.SlavePath();
     return missing;
   };
-  inputs.listPorts = [] { return std::vector<std::string>{"COM1", "COM2", "COM9"}; };
+  inputs.listPorts = [this] { return ports; };
   return inputs;
 }
 

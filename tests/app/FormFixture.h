@@ -12,6 +12,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 // Returns text as GBK bytes (the test's own texts are all encodable).
 QByteArray Gbk(const QString& text);
@@ -59,4 +60,6 @@ class FormFixture : public ::testing::Test {
   RecordingReports reports;
   std::unique_ptr<TForm1> form;
   std::unique_ptr<TForm2> dialog;
+  // The port names the chooser offers.
+  std::vector<std::string> ports{"COM1", "COM2", "COM9"};
 };

@@ -224,6 +224,24 @@ TEST_F(MainWindow, RightClickNeitherSelectsNorMovesTheFocus) {
   EXPECT_EQ(Sent(), ChannelFrame(1));
 }
 
+TEST_F(MainWindow, TheChooserSelectsCom1InAnyCaseOrNothing) {
+  const struct {
+    std::vector<std::string> ports;
+    QString selected;
+  } cases[] = {{{"COM2", "com1"}, QStringLiteral("com1")}, {{"COM2", "COM9"}, QString()}};
+  for (const auto& c : cases) {
+    ports = c.ports;
+    dialog.reset();
+    form.reset();
+    Start();
+    EXPECT_EQ(form->ComComboBox1->currentText(), c.selected);
+    // Start-up opens COM1 whatever the list offers.
+    EXPECT_EQ(form->ComPort1->Port(), "COM1");
+    EXPECT_TRUE(form->ComPort1->Connected());
+    EXPECT_EQ(Sent(), ChannelFrame(0));
+  }
+}
+
 TEST_F(MainWindow, ThePortChoosersListLinesAre13PixelsHigh) {
   Start();
   EXPECT_EQ(form->ComComboBox1->view()->sizeHintForRow(0), 13);
