@@ -13,11 +13,12 @@ TComPort::~TComPort() = default;
 void TComPort::SetPort(const std::string& name) {
   if (name == port_)
     return;
-  port_ = name;
-  if (!device_)
-    return;
+  const bool reopen = device_ != nullptr;
+  // Closed first: when closing raises, the open device keeps its name.
   Close();
-  Open();
+  port_ = name;
+  if (reopen)
+    Open();
 }
 
 bool TComPort::Connected() const noexcept {

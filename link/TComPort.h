@@ -28,7 +28,8 @@ class TComPort {
   // Returns the port name.
   const std::string& Port() const noexcept { return port_; }
   // Stores name when it differs (letter case counting); an open port is closed and opened again on
-  // the new name. Throws EComPort when the reopening fails; the port is then closed.
+  // the new name. Throws EComPort when the reopening fails (the port is then closed on the new
+  // name) or when closing fails (the port then stays open on the old name).
   void SetPort(const std::string& name);
 
   // Returns whether the port is open.

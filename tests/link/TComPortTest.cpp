@@ -8,6 +8,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -78,6 +80,74 @@ std::string OpenInChildProcess(const std::string& path) {
   ::close(pipeFds[0]);
   int status = 0;
   waitpid(pid, &status, 0);
+  return result;
+}
+
+// Runs body in a grandchild process whose controlling terminal is the line at ttyPath. The body
+// starts in the terminal's foreground; once it calls toBackground(), its process group is in the
+// background and the terminal interrupts its discarding of pending transfers (SIGTTOU, caught).
+// Returns what body returns, or a text starting with "harness:" when the set-up fails.
+std::string RunOnControllingLine(
+    const std::string& ttyPath,
+    const std::function<std::string(const std::function<void()>& toBackground)>& body) {
+  int report[2];
+  if (pipe2(report, O_CLOEXEC) != 0)
+    return "harness: pipe";
+  const pid_t leader = fork();
+  if (leader == 0) {
+    ::close(report[0]);
+    auto fail = [&](const std::string& what) {
+      const std::string text = "harness: " + what;
+      const ssize_t ignored = ::write(report[1], text.data(), text.size());
+      (void)ignored;
+      _exit(1);
+    };
+    int toChild[2];
+    int fromChild[2];
+    if (setsid() < 0 || pipe2(toChild, O_CLOEXEC) != 0 || pipe2(fromChild, O_CLOEXEC) != 0)
+      fail("session");
+    const int tty = ::open(ttyPath.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (tty < 0 || ioctl(tty, TIOCSCTTY, 0) != 0)
+      fail("controlling terminal");
+    signal(SIGTTOU, SIG_IGN);  // the leader moves the foreground from the background
+    const pid_t child = fork();
+    if (child == 0) {
+      struct sigaction caught {};
+      caught.sa_handler = [](int) {};
+      sigaction(SIGTTOU, &caught, nullptr);  // no SA_RESTART: the refused call ends with EINTR
+      setpgid(0, 0);
+      char go = 0;
+      if (::read(toChild[0], &go, 1) != 1)
+        _exit(1);
+      const std::string result = body([&] {
+        char ack = 'b';
+        if (::write(fromChild[1], &ack, 1) != 1 || ::read(toChild[0], &ack, 1) != 1)
+          _exit(1);
+      });
+      const ssize_t ignored = ::write(report[1], result.data(), result.size());
+      (void)ignored;
+      _exit(0);
+    }
+    setpgid(child, child);
+    char step = 'f';
+    if (tcsetpgrp(tty, child) != 0 || ::write(toChild[1], &step, 1) != 1)
+      fail("foreground");
+    if (::read(fromChild[0], &step, 1) == 1) {
+      if (tcsetpgrp(tty, getpgrp()) != 0 || ::write(toChild[1], &step, 1) != 1)
+        fail("background");
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    _exit(0);
+  }
+  ::close(report[1]);
+  std::string result;
+  char buffer[256];
+  for (ssize_t n; (n = ::read(report[0], buffer, sizeof buffer)) > 0;)
+    result.append(buffer, n);
+  ::close(report[0]);
+  int status = 0;
+  waitpid(leader, &status, 0);
   return result;
 }
 
@@ -296,6 +366,23 @@ TEST_F(TComPortTest, FailedReopeningRaisesAndLeavesThePortClosed) {
     EXPECT_EQ(port_.Port(), c.name);
     EXPECT_EQ(told_, (Told{true, false})) << c.name;
   }
+}
+
+TEST_F(TComPortTest, SetPortKeepsTheOldNameWhenTheOpenPortCannotBeClosed) {
+  const std::string result = RunOnControllingLine(com1_.SlavePath(), [&](const auto& toBackground) {
+    TComPort port(Resolver());
+    port.Open();
+    toBackground();
+    std::string text;
+    try {
+      port.SetPort("COM2");
+      text = "no error";
+    } catch (const EComPort& error) {
+      text = error.what();
+    }
+    return text + " | " + port.Port() + (port.Connected() ? " open" : " closed");
+  });
+  EXPECT_EQ(result, "PurgeComm function failed (Error: 4) | COM1 open");
 }
 
 TEST_F(TComPortTest, MissingDeviceCannotBeOpened) {
