@@ -45,21 +45,40 @@ bool IsNoModemLines(int error) {
   throw EComPort(step, error);
 }
 
-// Closes fd (dropping its lock) unless released, so a failed opening leaks neither.
+// Ends exclusive use of the line (when taken), drops the flock and closes fd.
+void CloseLine(int fd, bool exclusive) noexcept {
+  // Exclusive mode belongs to the terminal, not to this descriptor: it outlives the close while
+  // any other process keeps the line open.
+  if (exclusive)
+    ioctl(fd, TIOCNXCL);
+  flock(fd, LOCK_UN);
+  ::close(fd);
+}
+
+// Closes fd unless released, so a failed opening leaves neither lock nor exclusive mode behind.
 class FdGuard {
  public:
   explicit FdGuard(int fd) : fd_(fd) {}
   ~FdGuard() {
     if (fd_ >= 0)
-      ::close(fd_);
+      CloseLine(fd_, exclusive_);
   }
   FdGuard(const FdGuard&) = delete;
   FdGuard& operator=(const FdGuard&) = delete;
+  void MarkExclusive() { exclusive_ = true; }
   int Release() { return std::exchange(fd_, -1); }
 
  private:
   int fd_ = -1;
+  bool exclusive_ = false;
 };
+
+// Whether another opener holds the line in exclusive mode. Root gets past that mode; ending it
+// later would take it from its owner, so such a line counts as busy for everyone.
+bool IsHeldExclusively(int fd) {
+  int exclusive = 0;
+  return ioctl(fd, TIOCGEXCL, &exclusive) == 0 && exclusive != 0;
+}
 
 void ApplyLineSettings(int fd) {
   termios tio{};
@@ -94,6 +113,8 @@ SerialDevice::SerialDevice(const std::string& path, const TtyRoots& roots) {
   if (raw < 0)
     Fail(ComPortStep::kOpen, errno);
   FdGuard guard(raw);
+  if (IsHeldExclusively(raw))
+    Fail(ComPortStep::kOpen, EBUSY);
 
   // The lock binds every opener, root included; TIOCEXCL also stops openers that never lock.
   if (flock(raw, LOCK_EX | LOCK_NB) != 0)
@@ -101,6 +122,7 @@ SerialDevice::SerialDevice(const std::string& path, const TtyRoots& roots) {
   ApplyLineSettings(raw);
   if (ioctl(raw, TIOCEXCL) != 0)
     Fail(ComPortStep::kOpen, errno);
+  guard.MarkExclusive();
 
   const int lines = TIOCM_DTR | TIOCM_RTS;
   if (ioctl(raw, TIOCMBIC, &lines) != 0 && !IsNoModemLines(errno)) {
@@ -129,8 +151,7 @@ void SerialDevice::Close() {
 }
 
 void SerialDevice::Release() noexcept {
-  flock(fd_, LOCK_UN);
-  ::close(fd_);
+  CloseLine(fd_, true);
   fd_ = -1;
 }
 

@@ -7,9 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -149,6 +152,38 @@ std::string RunOnControllingLine(
   int status = 0;
   waitpid(leader, &status, 0);
   return result;
+}
+
+// Opens the line at path in a child process that is not root (nobody, when the test runs as root)
+// and closes it again; returns 0 when it opened, else the error.
+int OpenAsOrdinaryUser(const std::string& path) {
+  const passwd* nobody = getpwnam("nobody");
+  if (geteuid() == 0 && (nobody == nullptr || chmod(path.c_str(), 0666) != 0))
+    return -1;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(nobody->pw_gid) != 0 ||
+                           setuid(nobody->pw_uid) != 0)) {
+      _exit(255);
+    }
+    const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    _exit(fd >= 0 ? 0 : errno);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Whether the line at path is in exclusive mode, asked through a fresh opening; false when that
+// opening fails.
+bool IsExclusive(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+  int exclusive = 0;
+  if (fd >= 0) {
+    ioctl(fd, TIOCGEXCL, &exclusive);
+    ::close(fd);
+  }
+  return exclusive != 0;
 }
 
 // Puts the terminal at path into cooked, handshaking, 7-bit settings, the opposite of the port's.
@@ -383,6 +418,38 @@ TEST_F(TComPortTest, SetPortKeepsTheOldNameWhenTheOpenPortCannotBeClosed) {
     return text + " | " + port.Port() + (port.Connected() ? " open" : " closed");
   });
   EXPECT_EQ(result, "PurgeComm function failed (Error: 4) | COM1 open");
+}
+
+// The fixture's controllers keep their lines open, as a socat pair or a monitor would: exclusive
+// mode left behind would outlive the port's own opening.
+TEST_F(TComPortTest, EveryWayOfLettingGoEndsExclusiveUseForOtherUsers) {
+  port_.Open();
+  EXPECT_EQ(OpenAsOrdinaryUser(com1_.SlavePath()), EBUSY);
+  port_.Close();
+  EXPECT_EQ(OpenAsOrdinaryUser(com1_.SlavePath()), 0) << "after Close";
+
+  port_.Open();
+  port_.SetPort("COM2");
+  EXPECT_EQ(OpenAsOrdinaryUser(com1_.SlavePath()), 0) << "after choosing another port";
+
+  {
+    TComPort held(Resolver());
+    held.Open();
+  }
+  EXPECT_EQ(OpenAsOrdinaryUser(com1_.SlavePath()), 0) << "after the destructor";
+}
+
+TEST_F(TComPortTest, LineInAnotherOpenersExclusiveUseIsBusyAndStaysExclusive) {
+  const int other = ::open(com1_.SlavePath().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+  ASSERT_GE(other, 0);
+  ASSERT_EQ(ioctl(other, TIOCEXCL), 0);
+  EXPECT_EQ(ErrorOf([&] { port_.Open(); }), OpenText(EBUSY));
+  EXPECT_FALSE(port_.Connected());
+  EXPECT_TRUE(IsExclusive(com1_.SlavePath()));
+  ioctl(other, TIOCNXCL);
+  ::close(other);
+  port_.Open();
+  EXPECT_TRUE(port_.Connected());
 }
 
 TEST_F(TComPortTest, MissingDeviceCannotBeOpened) {
