@@ -5,17 +5,18 @@
 #include <vector>
 
 // Maps a port name as the operator sees it ("COM1", "ttyUSB0", "/dev/pts/3") to the device path
-// to open. Must not throw.
+// to open; an empty path for a name that names no device. Must not throw.
 using PortResolver = std::function<std::string(const std::string& portName)>;
 
-// Returns the device path for portName: an absolute path as it is; a name with an entry under /dev
-// is that entry; otherwise "COMn" (any letter case, n >= 1) is /dev/ttyS(n-1); anything else is
-// /dev/ + name. Never throws.
+// Returns the device path for portName: empty for an empty name, a name with "..", or a relative
+// name with "/"; an absolute path as it is; a name with an entry under /dev is that entry; a
+// "COMn" name (any letter case, n >= 1) is the /dev entry spelling it in another case, else
+// /dev/ttyS(n-1); anything else is /dev/ + name. Never throws.
 std::string ResolvePortName(const std::string& portName);
 
 // Returns the machine's serial port names, sorted without regard to case in the user's locale
-// (so COM10 comes before COM2); the kernel's active consoles are never listed. Never throws; an
-// unreadable system gives an empty list.
+// (so COM10 comes before COM2); only names leading to terminal lines, and never the kernel's
+// active consoles. Never throws; an unreadable system gives an empty list.
 std::vector<std::string> ListSerialPorts();
 
 // Returns names sorted without regard to case in the user's locale; duplicates stay.

@@ -41,12 +41,40 @@ bool HasEntry(const std::string& path) {
   return lstat(path.c_str(), &info) == 0;
 }
 
-// Whether a resolved path leads to something that exists behind any links and is not a console.
+// Whether a resolved path leads, behind any links, to a terminal line that is not a console.
 bool IsUsableDevice(const std::string& path, const TtyRoots& roots) {
   struct stat info {};
-  if (stat(path.c_str(), &info) != 0)
+  if (path.empty() || stat(path.c_str(), &info) != 0 || !S_ISCHR(info.st_mode))
     return false;
-  return !(S_ISCHR(info.st_mode) && IsConsoleDevice(info.st_rdev, roots));
+  return IsTerminalDevice(info.st_rdev, roots) && !IsConsoleDevice(info.st_rdev, roots);
+}
+
+// The entry of devRoot that spells the COMn name portName in another letter case; when several
+// do, the first in byte order ("COM1" before "com1").
+std::optional<std::string> ComEntryInAnyCase(const std::string& portName,
+                                             const std::string& devRoot) {
+  const auto sameInAnyCase = [&](const std::string& entry) {
+    return entry.size() == portName.size() &&
+           std::equal(entry.begin(), entry.end(), portName.begin(), [](char a, char b) {
+             return std::toupper(static_cast<unsigned char>(a)) ==
+                    std::toupper(static_cast<unsigned char>(b));
+           });
+  };
+  std::optional<std::string> found;
+  std::error_code error;
+  for (std::filesystem::directory_iterator it(devRoot, error), end; !error && it != end;
+       it.increment(error)) {
+    const std::string entry = it->path().filename().string();
+    if (sameInAnyCase(entry) && (!found || entry < *found))
+      found = entry;
+  }
+  return found;
+}
+
+// A name that could reach outside /dev, or names nothing.
+bool IsRefusedName(const std::string& portName) {
+  return portName.empty() || portName.find("..") != std::string::npos ||
+         (portName.front() != '/' && portName.find('/') != std::string::npos);
 }
 
 // A sysfs tty with a port behind it: a device link, and for serial-core ports a UART type.
@@ -61,12 +89,16 @@ bool HasHardware(const std::filesystem::path& tty) {
 }  // namespace
 
 std::string ResolvePortNameAt(const std::string& portName, const std::string& devRoot) {
-  if (!portName.empty() && portName.front() == '/')
+  if (IsRefusedName(portName))
+    return {};
+  if (portName.front() == '/')
     return portName;
   const std::string entry = devRoot + "/" + portName;
   if (HasEntry(entry))
     return entry;
   if (const auto n = NumberAfter(portName, kComPrefix, true); n && *n >= 1) {
+    if (const auto spelt = ComEntryInAnyCase(portName, devRoot))
+      return devRoot + "/" + *spelt;
     return devRoot + "/" + kUartPrefix + std::to_string(*n - 1);
   }
   return entry;

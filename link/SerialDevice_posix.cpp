@@ -101,6 +101,8 @@ void ApplyLineSettings(int fd) {
 }  // namespace
 
 SerialDevice::SerialDevice(const std::string& path, const TtyRoots& roots) {
+  if (path.empty())  // the resolver's answer for a name that names no device
+    Fail(ComPortStep::kOpen, ENOENT);
   // Decided before opening: opening a console could already disturb it.
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0)

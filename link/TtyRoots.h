@@ -9,6 +9,7 @@
 struct TtyRoots {
   std::string sysClassTty = "/sys/class/tty";
   std::string dev = "/dev";
+  std::string ttyDrivers = "/proc/tty/drivers";
 };
 
 // Returns the first line of a small system file without surrounding blanks; empty when unreadable.
@@ -20,3 +21,9 @@ std::vector<std::string> ActiveConsoleNames(const TtyRoots& roots);
 // Returns whether the character device numbered device is a console: an active console,
 // /dev/console, /dev/tty or a virtual terminal. Never throws.
 bool IsConsoleDevice(dev_t device, const TtyRoots& roots);
+
+// Returns whether the character device numbered device is a line of a tty driver (a serial port,
+// an adapter, a pseudo-terminal's program end), by the kernel's table of tty drivers; the system's
+// own devices (/dev/tty, /dev/console, /dev/ptmx) and pseudo-terminal masters are not. True when
+// the table is unreadable. Never throws.
+bool IsTerminalDevice(dev_t device, const TtyRoots& roots);

@@ -13,6 +13,18 @@ constexpr unsigned kLastVirtualMinor = 63;
 constexpr unsigned kTtyAuxMajor = 5;  // 5:0 /dev/tty, 5:1 /dev/console
 constexpr unsigned kConsoleMinor = 1;
 
+// Reads "first" or "first-last" as the tty driver table writes a range of minor numbers.
+bool ParseMinorRange(const std::string& text, unsigned& first, unsigned& last) {
+  std::istringstream in(text);
+  if (!(in >> first))
+    return false;
+  last = first;
+  char dash = 0;
+  if (in >> dash && (dash != '-' || !(in >> last)))
+    return false;
+  return true;
+}
+
 // Reads "major:minor" as the kernel writes it in a tty's sysfs dev file.
 bool ParseDeviceNumber(const std::string& text, dev_t& device) {
   unsigned major = 0;
@@ -60,6 +72,32 @@ bool IsConsoleDevice(dev_t device, const TtyRoots& roots) {
         console == device) {
       return true;
     }
+  }
+  return false;
+}
+
+bool IsTerminalDevice(dev_t device, const TtyRoots& roots) {
+  std::ifstream table(roots.ttyDrivers);
+  if (!table)
+    return true;
+  // Lines: driver name, device name, major, minor range, type ("serial", "pty:slave", "system").
+  for (std::string line; std::getline(table, line);) {
+    std::istringstream in(line);
+    std::vector<std::string> fields;
+    for (std::string field; in >> field;)
+      fields.push_back(field);
+    if (fields.size() < 4)
+      continue;
+    const std::string& type = fields[fields.size() - 1];
+    unsigned major = 0;
+    unsigned first = 0;
+    unsigned last = 0;
+    if (!(std::istringstream(fields[fields.size() - 3]) >> major) || major != ::major(device) ||
+        !ParseMinorRange(fields[fields.size() - 2], first, last) || ::minor(device) < first ||
+        ::minor(device) > last) {
+      continue;
+    }
+    return type.rfind("system", 0) != 0 && type != "pty:master";
   }
   return false;
 }

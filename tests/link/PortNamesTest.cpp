@@ -50,6 +50,9 @@ TEST(ResolvePortName, MapsNamesToDevicePaths) {
   dev.Link("COM1", "/nonexistent-target");
   dev.File("ttyUSB0");
   dev.File("COM01");
+  dev.File("cOM5");
+  dev.File("Com5");
+  dev.File("sub/tty0");
   const std::string d = dev.Path();
   const struct {
     std::string name;
@@ -58,9 +61,12 @@ TEST(ResolvePortName, MapsNamesToDevicePaths) {
       {"/dev/pts/7", "/dev/pts/7"},  // absolute: as it is
       {"/tmp/COM1", "/tmp/COM1"},    // absolute wins over the COMn rule
       {"COM1", d + "/COM1"},         // an entry under /dev, even a dangling link
-      {"com1", d + "/ttyS0"},        // the entry's name is exact
-      {"COM2", d + "/ttyS1"},        // COMn is ttyS(n-1)
-      {"Com10", d + "/ttyS9"},       // any letter case
+      {"com1", d + "/COM1"},         // a COMn entry in any letter case
+      {"cOm1", d + "/COM1"},
+      {"COM5", d + "/Com5"},    // several spellings: the first in byte order
+      {"cOM5", d + "/cOM5"},    // the exact spelling first
+      {"COM2", d + "/ttyS1"},   // COMn is ttyS(n-1)
+      {"Com10", d + "/ttyS9"},  // any letter case
       {"cOM256", d + "/ttyS255"},
       {"COM01", d + "/COM01"},  // an entry, though no COMn name
       {"COM02", d + "/COM02"},  // leading zero: not a COMn name
@@ -71,6 +77,14 @@ TEST(ResolvePortName, MapsNamesToDevicePaths) {
       {"COM99999999999", d + "/COM99999999999"},  // no overflow into some ttyS
       {"ttyUSB0", d + "/ttyUSB0"},
       {"ttyACM3", d + "/ttyACM3"},  // missing: still under /dev
+      // Names that could leave /dev name nothing.
+      {"", ""},
+      {"..", ""},
+      {"../etc/passwd", ""},
+      {"COM1/..", ""},
+      {"/dev/../etc/passwd", ""},
+      {"sub/tty0", ""},
+      {"./COM1", ""},
   };
   for (const auto& c : cases)
     EXPECT_EQ(ResolvePortNameAt(c.name, d), c.path) << c.name;
@@ -97,7 +111,8 @@ TEST(SortPortNames, IgnoresCaseAndKeepsDigitsAsText) {
 }
 
 // A machine with ttyS0 as console, ttyS1 and ttyS9 real UARTs, ttyS2 without a UART, ttyS3 without
-// a /dev node, a USB adapter, a virtual terminal, and /dev/COM1 and /dev/COM2 made by links.
+// a /dev node, a USB adapter, a virtual terminal, /dev/COM1 and /dev/COM2 made by links, and
+// /dev/COMn entries that are no ports.
 class ListSerialPortsTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -110,13 +125,19 @@ class ListSerialPortsTest : public ::testing::Test {
     tree_.Dir("sys/ttyUSB0/device");
     tree_.Dir("sys/tty1");
     tree_.Dir("sys/tty0");
-    for (const char* node : {"ttyS0", "ttyS1", "ttyS2", "ttyS9", "ttyUSB0", "tty1"}) {
+    for (const char* node : {"ttyS0", "ttyS2", "tty1"})
       tree_.File(std::string("dev/") + node);
-    }
+    // The ports' nodes are terminals: links to a pseudo-terminal stand in for them.
+    for (const char* node : {"ttyS1", "ttyS9", "ttyUSB0"})
+      tree_.Link(std::string("dev/") + node, pty_.SlavePath());
     tree_.Link("dev/COM1", pty_.SlavePath());
     tree_.Link("dev/COM2", pty_.SlavePath());
     tree_.Link("dev/COM3", "/nonexistent-target");
     tree_.Link("dev/COM4", "/dev/console");
+    tree_.Dir("dev/COM5");
+    tree_.File("dev/COM6");
+    tree_.Link("dev/COM8", "/dev/null");  // a character device, but no terminal
+    tree_.Link("dev/COM9", "/dev/ptmx");  // the system's, not a line
     tree_.Link("dev/com7", pty_.SlavePath());
   }
   TtyRoots Roots() const { return {tree_.Path("sys"), tree_.Path("dev")}; }

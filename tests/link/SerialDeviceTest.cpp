@@ -30,7 +30,10 @@ class FakeTtyClass {
     }
     Write("console/active", active + "\n");
   }
-  TtyRoots Roots() const { return {dir_.path().toStdString(), "/dev"}; }
+  void SetDrivers(const std::string& table) { Write("drivers", table); }
+  TtyRoots Roots() const {
+    return {dir_.path().toStdString(), "/dev", dir_.filePath("drivers").toStdString()};
+  }
 
  private:
   void Write(const std::string& relative, const std::string& text) {
@@ -92,6 +95,43 @@ TEST(SerialDevice, ConsolesAreKnownByDeviceNumber) {
     EXPECT_EQ(IsConsoleDevice(makedev(c.major, c.minor), ttys.Roots()), c.console)
         << c.major << ":" << c.minor;
   }
+}
+
+TEST(SerialDevice, TerminalsAreKnownByTheTtyDriverTable) {
+  FakeTtyClass ttys;
+  ttys.SetDrivers(
+      "/dev/tty             /dev/tty        5       0 system:/dev/tty\n"
+      "/dev/console         /dev/console    5       1 system:console\n"
+      "/dev/ptmx            /dev/ptmx       5       2 system\n"
+      "usbserial            /dev/ttyUSB   188 0-511 serial\n"
+      "serial               /dev/ttyS       4 64-111 serial\n"
+      "pty_slave            /dev/pts      136 0-1048575 pty:slave\n"
+      "pty_master           /dev/ptm      128 0-1048575 pty:master\n"
+      "unknown              /dev/tty        4 1-63 console\n");
+  const struct {
+    unsigned major;
+    unsigned minor;
+    bool terminal;
+  } cases[] = {
+      {4, 64, true},    // ttyS0
+      {4, 111, true},   // the range's last
+      {4, 112, false},  // past it
+      {188, 0, true},   // ttyUSB0
+      {136, 3, true},   // a pseudo-terminal's program end
+      {4, 1, true},     // a virtual terminal (a console, refused elsewhere)
+      {128, 3, false},  // a pseudo-terminal master
+      {5, 2, false},    // /dev/ptmx
+      {5, 0, false},    // /dev/tty
+      {1, 3, false},    // /dev/null: no tty driver
+      {166, 0, false},  // ttyACM0, whose driver is not loaded
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(IsTerminalDevice(makedev(c.major, c.minor), ttys.Roots()), c.terminal)
+        << c.major << ":" << c.minor;
+  }
+  TtyRoots unreadable = ttys.Roots();
+  unreadable.ttyDrivers = unreadable.sysClassTty + "/none";
+  EXPECT_TRUE(IsTerminalDevice(makedev(1, 3), unreadable));
 }
 
 TEST(SerialDevice, NonTerminalFailsTheLineSettingsAndIsLeftUnlocked) {

@@ -459,6 +459,15 @@ TEST_F(TComPortTest, MissingDeviceCannotBeOpened) {
   EXPECT_TRUE(told_.empty());
 }
 
+TEST(TComPort, NamesThatCouldLeaveDevAreMissing) {
+  for (const char* name : {"", "..", "../tmp"}) {
+    TComPort port;
+    port.SetPort(name);
+    EXPECT_EQ(ErrorOf([&] { port.Open(); }), OpenText(ENOENT)) << name;
+    EXPECT_FALSE(port.Connected()) << name;
+  }
+}
+
 TEST_F(TComPortTest, SecondPortOnTheSameLineIsRefusedUntilTheFirstCloses) {
   port_.Open();
   TComPort second(Resolver());
