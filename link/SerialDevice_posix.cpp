@@ -110,6 +110,9 @@ SerialDevice::SerialDevice(const std::string& path, const TtyRoots& roots) {
   if (S_ISCHR(info.st_mode) && IsConsoleDevice(info.st_rdev, roots)) {
     Fail(ComPortStep::kOpen, EBUSY);
   }
+  // Also decided before opening: opening raises the modem lines of a port another program uses.
+  if (FindLockHolder(path, roots))
+    Fail(ComPortStep::kOpen, EBUSY);
 
   const int raw = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (raw < 0)
@@ -121,6 +124,9 @@ SerialDevice::SerialDevice(const std::string& path, const TtyRoots& roots) {
   // The lock binds every opener, root included; TIOCEXCL also stops openers that never lock.
   if (flock(raw, LOCK_EX | LOCK_NB) != 0)
     Fail(ComPortStep::kOpen, errno);
+  // Taken under the flock, so no other port of this process holds the device; a failure further
+  // on removes the file again with the member.
+  lock_ = PortLockFile(path, roots.lockDirs);
   ApplyLineSettings(raw);
   if (ioctl(raw, TIOCEXCL) != 0)
     Fail(ComPortStep::kOpen, errno);
@@ -155,6 +161,7 @@ void SerialDevice::Close() {
 void SerialDevice::Release() noexcept {
   CloseLine(fd_, true);
   fd_ = -1;
+  lock_.Release();
 }
 
 qint64 SerialDevice::Write(QByteArrayView bytes) {

@@ -5,7 +5,8 @@
 
 #include <algorithm>
 
-TComPort::TComPort(PortResolver resolver) : resolver_(std::move(resolver)) {}
+TComPort::TComPort(PortResolver resolver, TtyRoots roots)
+    : resolver_(std::move(resolver)), roots_(std::move(roots)) {}
 
 // The device's own destructor discards and closes without raising.
 TComPort::~TComPort() = default;
@@ -36,7 +37,7 @@ void TComPort::SetConnected(bool connected) {
 void TComPort::Open() {
   if (device_)
     return;
-  device_ = std::make_unique<SerialDevice>(resolver_(port_));
+  device_ = std::make_unique<SerialDevice>(resolver_(port_), roots_);
   Notify();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PortNames.h"
+#include "TtyRoots.h"
 
 #include <QByteArrayView>
 
@@ -18,8 +19,9 @@ class TComPort {
   // Listener told the new state after every opening and every closing.
   using ConnectedListener = std::function<void(bool connected)>;
 
-  // A closed port named "COM1"; resolver maps port names to device paths. Never throws.
-  explicit TComPort(PortResolver resolver = ResolvePortName);
+  // A closed port named "COM1"; resolver maps port names to device paths, roots tell where the
+  // consoles and the lock files are. Never throws.
+  explicit TComPort(PortResolver resolver = ResolvePortName, TtyRoots roots = {});
   // Closes the port if open, without telling listeners; never throws.
   ~TComPort();
   TComPort(const TComPort&) = delete;
@@ -36,12 +38,14 @@ class TComPort {
   bool Connected() const noexcept;
   // Opens (true) or closes (false) the port; see Open and Close.
   void SetConnected(bool connected);
-  // Opens the device exclusively and applies the line settings; nothing when already open.
-  // Throws EComPort ("Unable to open com port", "SetCommState function failed", ...) and stays
-  // closed on failure.
+  // Opens the device exclusively, with a lock file, and applies the line settings; nothing when
+  // already open. Throws EComPort ("Unable to open com port", "SetCommState function failed", ...)
+  // and stays closed on failure; a device held by another process's lock file or exclusive use is
+  // "Unable to open com port (Error: 16)".
   void Open();
-  // Discards pending transfers and closes the device; nothing when already closed. Throws EComPort
-  // "PurgeComm function failed" and stays open when pending transfers cannot be discarded.
+  // Discards pending transfers, closes the device and removes the lock file; nothing when already
+  // closed. Throws EComPort "PurgeComm function failed" and stays open when pending transfers
+  // cannot be discarded.
   void Close();
 
   // Writes all of bytes as one request and returns when they have left (or the write time limit of
@@ -58,6 +62,7 @@ class TComPort {
   void Notify();
 
   PortResolver resolver_;
+  TtyRoots roots_;
   std::string port_ = "COM1";
   std::unique_ptr<SerialDevice> device_;
   std::vector<std::pair<int, ConnectedListener>> listeners_;

@@ -56,7 +56,7 @@ std::string OpenText(int code) {
 }
 
 // Opens path with a TComPort in a child process; returns "opened" or the exception's message.
-std::string OpenInChildProcess(const std::string& path) {
+std::string OpenInChildProcess(const std::string& path, const TtyRoots& roots) {
   int pipeFds[2];
   if (pipe2(pipeFds, O_CLOEXEC) != 0)
     return "pipe failed";
@@ -65,7 +65,7 @@ std::string OpenInChildProcess(const std::string& path) {
     ::close(pipeFds[0]);
     std::string result;
     try {
-      TComPort port([&](const std::string&) { return path; });
+      TComPort port([&](const std::string&) { return path; }, roots);
       port.Open();
       result = "opened";
     } catch (const std::exception& error) {
@@ -224,6 +224,7 @@ bool WaitForInput(const std::string& path) {
 }
 
 // Two controllers on COM1 and COM2 (names in any case); other names resolve to a missing device.
+// Lock files go to a folder of the test's own.
 class TComPortTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -243,11 +244,16 @@ class TComPortTest : public ::testing::Test {
   PortResolver Resolver() const {
     return [this](const std::string& name) { return Resolve(name); };
   }
+  TtyRoots Roots() const {
+    TtyRoots roots;
+    roots.lockDirs = {missing_.path().toStdString()};
+    return roots;
+  }
 
   QTemporaryDir missing_;
   PtyController com1_;
   PtyController com2_;
-  TComPort port_{Resolver()};
+  TComPort port_{Resolver(), Roots()};
   std::vector<bool> told_;
 };
 
@@ -285,7 +291,7 @@ TEST_F(TComPortTest, RemovedListenerIsNoLongerTold) {
 TEST_F(TComPortTest, DestructorClosesWithoutTellingAndFreesTheLine) {
   int told = 0;
   {
-    TComPort port(Resolver());
+    TComPort port(Resolver(), Roots());
     port.Open();
     port.AddConnectedListener([&](bool) { ++told; });
   }
@@ -352,7 +358,7 @@ TEST_F(TComPortTest, SetPortWhileOpenReopensOnTheNewLine) {
   EXPECT_EQ(com2_.Read(8), Frame(7));
   EXPECT_EQ(com1_.ReadAll(), QByteArray());
   // The old line is free again.
-  TComPort other(Resolver());
+  TComPort other(Resolver(), Roots());
   other.Open();
   EXPECT_TRUE(other.Connected());
 }
@@ -379,7 +385,7 @@ TEST_F(TComPortTest, SetPortToTheSameNameDoesNotReopenButAnotherCaseDoes) {
 }
 
 TEST_F(TComPortTest, FailedReopeningRaisesAndLeavesThePortClosed) {
-  TComPort holder(Resolver());
+  TComPort holder(Resolver(), Roots());
   holder.SetPort("COM2");
   holder.Open();
   const struct {
@@ -405,7 +411,7 @@ TEST_F(TComPortTest, FailedReopeningRaisesAndLeavesThePortClosed) {
 
 TEST_F(TComPortTest, SetPortKeepsTheOldNameWhenTheOpenPortCannotBeClosed) {
   const std::string result = RunOnControllingLine(com1_.SlavePath(), [&](const auto& toBackground) {
-    TComPort port(Resolver());
+    TComPort port(Resolver(), Roots());
     port.Open();
     toBackground();
     std::string text;
@@ -433,7 +439,7 @@ TEST_F(TComPortTest, EveryWayOfLettingGoEndsExclusiveUseForOtherUsers) {
   EXPECT_EQ(OpenAsOrdinaryUser(com1_.SlavePath()), 0) << "after choosing another port";
 
   {
-    TComPort held(Resolver());
+    TComPort held(Resolver(), Roots());
     held.Open();
   }
   EXPECT_EQ(OpenAsOrdinaryUser(com1_.SlavePath()), 0) << "after the destructor";
@@ -470,7 +476,7 @@ TEST(TComPort, NamesThatCouldLeaveDevAreMissing) {
 
 TEST_F(TComPortTest, SecondPortOnTheSameLineIsRefusedUntilTheFirstCloses) {
   port_.Open();
-  TComPort second(Resolver());
+  TComPort second(Resolver(), Roots());
   int code = 0;
   const std::string text = ErrorOf([&] { second.Open(); }, &code);
   EXPECT_GT(code, 0);
@@ -483,10 +489,11 @@ TEST_F(TComPortTest, SecondPortOnTheSameLineIsRefusedUntilTheFirstCloses) {
 
 TEST_F(TComPortTest, AnotherProcessIsRefusedUntilThePortCloses) {
   port_.Open();
-  const std::string refused = OpenInChildProcess(com1_.SlavePath());
+  const std::string refused = OpenInChildProcess(com1_.SlavePath(), Roots());
   EXPECT_EQ(refused.rfind(std::string(ComPortStep::kOpen) + " (Error: ", 0), 0u) << refused;
+  EXPECT_EQ(refused, OpenText(EBUSY)) << "refused by the port's lock file";
   port_.Close();
-  EXPECT_EQ(OpenInChildProcess(com1_.SlavePath()), "opened");
+  EXPECT_EQ(OpenInChildProcess(com1_.SlavePath(), Roots()), "opened");
 }
 
 TEST_F(TComPortTest, LineWithoutModemLinesStillOpens) {
