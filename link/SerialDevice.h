@@ -28,13 +28,16 @@ class SerialDevice {
   // that has gone away closes all the same.
   void Close();
 
-  // Writes bytes and waits until they have left the device, both within 100 ms per byte +
-  // 1000 ms; returns the count written (short when the time ran out). Throws EComPort
-  // "WriteFile function failed" with the error code when the system fails the write.
+  // Writes bytes once the line has room for them and waits until they have left the device, both
+  // within 100 ms per byte + 1000 ms; returns the count written: 0 when no room came in time, so a
+  // frame goes out whole or not at all (a string longer than the driver takes at once can end
+  // short). Throws EComPort "WriteFile function failed" with the error code when the system fails
+  // the write.
   qint64 Write(QByteArrayView bytes);
 
  private:
   void Release() noexcept;
+  short WaitForRoom(qint64 deadlineNs) const;
   bool WaitUntilSent(qint64 deadlineNs) const;
 
   int fd_ = -1;

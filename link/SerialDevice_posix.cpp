@@ -172,6 +172,9 @@ qint64 SerialDevice::Write(QByteArrayView bytes) {
   const char* data = bytes.data();
   qint64 written = 0;
   while (written < size) {
+    const short ready = WaitForRoom(deadline);
+    if (ready == 0)
+      break;
     const ssize_t n = ::write(fd_, data + written, size_t(size - written));
     if (n > 0) {
       written += n;
@@ -181,15 +184,33 @@ qint64 SerialDevice::Write(QByteArrayView bytes) {
       continue;
     if (n < 0 && errno != EAGAIN)
       Fail(ComPortStep::kWriteFile, errno);
-    const int waitMs = MsUntil(deadline);
-    if (waitMs == 0)
-      return written;
+    // Nothing taken: a hang-up that the write does not name brings no room; otherwise wait on.
+    if ((ready & POLLOUT) == 0 || MsUntil(deadline) == 0)
+      break;
+    const timespec step{0, long(kDrainStepNs)};
+    nanosleep(&step, nullptr);
+  }
+  if (written > 0)
+    WaitUntilSent(deadline);
+  return written;
+}
+
+// Waits until the line has room or the deadline passes; returns poll's events, 0 when the time
+// ran out. Writing only on POLLOUT keeps a frame whole: the tty layer reports it while fewer than
+// 256 bytes wait and the driver has room, so a serial driver has kilobytes free and a
+// pseudo-terminal can take a whole new buffer. Written blind, a frame can fill the last few bytes
+// of a pseudo-terminal's buffer and lose the rest.
+short SerialDevice::WaitForRoom(qint64 deadlineNs) const {
+  for (;;) {
     pollfd out{fd_, POLLOUT, 0};
-    if (poll(&out, 1, waitMs) < 0 && errno != EINTR)
+    const int n = poll(&out, 1, MsUntil(deadlineNs));
+    if (n > 0)
+      return out.revents;
+    if (n == 0)
+      return 0;
+    if (errno != EINTR)
       Fail(ComPortStep::kWriteFile, errno);
   }
-  WaitUntilSent(deadline);
-  return written;
 }
 
 // Waits until the driver's queue and the transmitter are empty or the deadline passes; a device

@@ -528,6 +528,32 @@ TEST_F(TComPortTest, StalledLineEndsTheWriteShortWithoutRaising) {
   EXPECT_EQ(com1_.Read(8), Frame(6));
 }
 
+TEST_F(TComPortTest, FrameOnANearlyFullLineGoesOutWholeOrNotAtAll) {
+  port_.Open();
+  const qsizetype filled = com1_.FillLine();
+  ASSERT_GT(filled, 0);
+  const qsizetype read = com1_.Read(3).size();  // the controller reads a little: room opens
+  // An odd-sized filler leaves the line room for some frames and part of one more (on this
+  // kernel's pseudo-terminals: 72 frames and 7 bytes).
+  const qsizetype filler = com1_.QueueFiller(3001);
+  ASSERT_GT(filler, 0);
+
+  QByteArray frames;
+  for (int key = 1; key <= 100; ++key) {
+    const qint64 written = port_.Write(Frame(key));
+    ASSERT_TRUE(written == 8 || written == 0) << "key " << key << ": " << written << " bytes";
+    if (written == 0)
+      break;
+    frames += Frame(key);
+  }
+
+  // The controller gets the filler, then whole frames only; the next frame arrives in step.
+  const QByteArray received = com1_.ReadAll(300);
+  EXPECT_EQ(received, QByteArray(filled - read + filler, '\xAA') + frames);
+  EXPECT_EQ(port_.Write(Frame(0x15)), 8);
+  EXPECT_EQ(com1_.Read(8), Frame(0x15));
+}
+
 TEST_F(TComPortTest, VanishedLineFailsTheWriteAndStillCloses) {
   port_.Open();
   com1_.CloseMaster();

@@ -151,6 +151,15 @@ qsizetype PtyController::FillLine() {
   return filled;
 }
 
+qsizetype PtyController::QueueFiller(qsizetype count) {
+  constexpr int kWaitMs = 2000;
+  if (!WaitFor(slave_, POLLOUT, kWaitMs))
+    return 0;
+  const QByteArray filler(count, '\xAA');
+  const ssize_t n = ::write(slave_, filler.data(), size_t(filler.size()));
+  return n > 0 ? n : 0;
+}
+
 void PtyController::CloseMaster() {
   if (master_ >= 0)
     ::close(master_);

@@ -30,6 +30,10 @@ class PtyController {
   // Fills the line towards the controller until it takes no more, so the program's writes stall
   // until the test reads; returns the count of filler bytes (0xAA) queued.
   qsizetype FillLine();
+  // Waits up to 2 s until the line takes bytes again, then queues count filler bytes (0xAA) in one
+  // write from the program's side, as another writer would; returns the count taken (0 when the
+  // line stayed full).
+  qsizetype QueueFiller(qsizetype count);
   // Closes the controller's end: the line vanishes and the program's writes fail with EIO.
   void CloseMaster();
 
