@@ -5,7 +5,12 @@
 namespace ini {
 
 QByteArray FinishValue(QByteArrayView raw, Encoding encoding) {
-  return CutToLimit(ToGbk(StripQuotes(raw), encoding));
+  QByteArrayView value = StripQuotes(raw);
+  // The value reaches the caller as a C string: a zero byte inside it ends it.
+  const qsizetype nul = value.indexOf('\0');
+  if (nul >= 0)
+    value = value.first(nul);
+  return CutToLimit(ToGbk(value, encoding));
 }
 
 QByteArray ReadIniString(const char* data, qsizetype size, QByteArrayView section,

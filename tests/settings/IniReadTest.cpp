@@ -29,6 +29,7 @@ QByteArray Repeat(char c, qsizetype n) {
 // 按 in GBK and in UTF-8.
 const QByteArray kAnGbk = "\xB0\xB4";
 const QByteArray kAnUtf8 = "\xE6\x8C\x89";
+const QByteArray kNul(1, '\0');
 
 std::vector<ReadCase> ReadCases() {
   return {
@@ -102,6 +103,11 @@ std::vector<ReadCase> ReadCases() {
       {"Utf8ValueCutInGbk", "\xEF\xBB\xBF[s]\r\nk=aa" + kAnUtf8.repeated(1500), "s", "k",
        "aa" + kAnGbk.repeated(1022)},
       {"BomOnlyAtStartCounts", "[s]\r\nk=\xEF\xBB\xBF", "s", "k", "\xEF\xBB\xBF"},
+      // A zero byte ends a value, after the quotes are taken off.
+      {"NulEndsValue", "[s]\r\nk=a" + kNul + "b\r\n", "s", "k", "a"},
+      {"NulEndsQuotedValue", "[s]\r\nk=\"a" + kNul + "b\"", "s", "k", "a"},
+      {"NulFirstGivesEmpty", "[s]\r\nk=" + kNul + "b", "s", "k", ""},
+      {"NulKeepsBlanksBeforeIt", "[s]\r\nk=a " + kNul + "b", "s", "k", "a "},
   };
 }
 
