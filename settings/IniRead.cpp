@@ -15,7 +15,12 @@ QByteArray FinishValue(QByteArrayView raw, Encoding encoding) {
 
 QByteArray ReadIniString(const char* data, qsizetype size, QByteArrayView section,
                          QByteArrayView key, QByteArrayView def) {
-  const Body body = BodyOf(QByteArrayView(data, size));
+  const QByteArrayView content(data, size);
+  if (const Utf16 form = Utf16Of(content); form != Utf16::No) {
+    const QByteArray text = Utf16ToUtf8(content, form);
+    return ReadIniString(text.constData(), text.size(), section, key, def);
+  }
+  const Body body = BodyOf(content);
   Location where;
   if (body.encoding == Encoding::Gbk) {
     where = Locate(body, section, key);

@@ -3,6 +3,7 @@
 #include <QSaveFile>
 
 #include "EIniFileException.h"
+#include "IniBody.h"
 #include "IniEdit.h"
 #include "IniFileBytes.h"
 #include "IniRead.h"
@@ -32,6 +33,9 @@ void TIniFile::WriteString(QByteArrayView section, QByteArrayView key, QByteArra
   const ini::FileBytes file = ini::ReadFileBytes(fileName_);
   // Something there that cannot be read must not be replaced by a file of one key.
   if (file.state == ini::FileBytes::State::Unreadable)
+    ThrowUnableToWrite(fileName_);
+  // A UTF-16 file that would not come back whole is not rewritten.
+  if (!ini::KeepsItsBytes(file.content))
     ThrowUnableToWrite(fileName_);
   const std::optional<QByteArray> edited = ini::EditIni(file.content, section, key, value);
   if (!edited)

@@ -18,6 +18,7 @@
 #include "EIniFileException.h"
 #include "IniSnapshot.h"
 #include "TIniFile.h"
+#include "Utf16Bytes.h"
 
 namespace {
 
@@ -166,6 +167,26 @@ TEST_F(TIniFileOnDisk, RefusedWriteLeavesTheOldFileWhole) {
   EXPECT_THROW(ini.WriteString("t", "k", "new"), EIniFileException);
   EXPECT_EQ(FileBytes(path_), "; keep\r\n[s]\r\nk=old\r\n");
   EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden).size(), 1) << "a leftover";
+}
+
+TEST_F(TIniFileOnDisk, Utf16FileReadAndWrittenAsUtf16) {
+  PutFile(path_, Utf16("[s]\r\nk=old\r\n"));
+  TIniFile ini(path_);
+  EXPECT_EQ(ini.ReadString("s", "k", "def"), "old");
+  ini.WriteString("t", "\xB0\xB4", "v");  // 按
+  EXPECT_EQ(FileBytes(path_), Utf16("[s]\r\nk=old\r\n[t]\r\n\xE6\x8C\x89=v\r\n"));
+  EXPECT_EQ(ini.Snapshot().ReadString("T", "\xB0\xB4", "def"), "v");
+}
+
+TEST_F(TIniFileOnDisk, Utf16FileThatWouldNotComeBackWholeIsNotRewritten) {
+  // A lone surrogate, then an odd last byte.
+  const QByteArray files[] = {Utf16("[s]\r\n") + QByteArray("\x00\xD8\r\x00\n\x00", 6),
+                              Utf16("[s]\r\n") + "x"};
+  for (const QByteArray& file : files) {
+    PutFile(path_, file);
+    EXPECT_THROW(TIniFile(path_).WriteString("s", "k", "v"), EIniFileException);
+    EXPECT_EQ(FileBytes(path_), file);
+  }
 }
 
 TEST_F(TIniFileOnDisk, LineBreakingTextRefusedAndNothingWritten) {
