@@ -6,7 +6,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <filesystem>
+
 #include "IniSnapshot.h"
+#include "PathText.h"
 #include "TIniFile.h"
 
 namespace {
@@ -53,7 +56,7 @@ class SettingsFixture : public benchmark::Fixture {
 
  protected:
   QTemporaryDir dir_;
-  TIniFile ini_{dir_.filePath("SaveIRpatch.ini")};
+  TIniFile ini_{TextToPath(dir_.filePath("SaveIRpatch.ini"))};
   // The last channel: its section lies at the end of the file.
   QByteArray section_ = kChannelSection + QByteArray::number(kChannels);
 };
@@ -64,7 +67,7 @@ BENCHMARK_DEFINE_F(SettingsFixture, RelabelByReads)(benchmark::State& state) {
       benchmark::DoNotOptimize(ini_.ReadString(section_, kKeyName + QByteArray::number(n), ""));
     }
   }
-  state.counters["bytes"] = static_cast<double>(QFile(ini_.FileName()).size());
+  state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(ini_.FileName()));
 }
 
 BENCHMARK_DEFINE_F(SettingsFixture, RelabelBySnapshot)(benchmark::State& state) {

@@ -3,6 +3,7 @@
 #include "Frames.h"
 #include "GbkText.h"
 #include "HexText.h"
+#include "PathText.h"
 #include "TRadioGroup.h"
 
 #include <QFile>
@@ -37,7 +38,7 @@ FormFixture::~FormFixture() {
 
 StartupInputs FormFixture::Inputs() {
   StartupInputs inputs;
-  inputs.executablePath = folder.filePath(QStringLiteral("Orvix"));
+  inputs.executablePath = TextToPath(folder.filePath(QStringLiteral("Orvix")));
   const std::string missing = folder.filePath(QStringLiteral("no-such-device")).toStdString();
   inputs.resolvePort = [this, missing](const std::string& name) {
     if (name == "COM1")

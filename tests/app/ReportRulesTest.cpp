@@ -17,7 +17,7 @@ TEST(ReportRules, ApplicationTitleComesFromTheExecutableName) {
       {"/x/ABC", "Abc"},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(ApplicationTitle(QString::fromUtf8(c.path)), c.title) << c.path;
+    EXPECT_EQ(ApplicationTitle(c.path), c.title) << c.path;
 }
 
 TEST(ReportRules, ErrorBoxAddsAFullStopAfterCharactersAboveIt) {
