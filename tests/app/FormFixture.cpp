@@ -11,6 +11,9 @@
 #include <QRadioButton>
 #include <QTest>
 
+#include <filesystem>
+#include <system_error>
+
 QByteArray Gbk(const QString& text) {
   return ToGbk(text).value();
 }
@@ -29,16 +32,21 @@ QByteArray ChannelFrame(int k) {
 
 FormFixture::FormFixture() {
   EXPECT_TRUE(folder.isValid());
+  executable = TextToPath(folder.filePath(QStringLiteral("Orvix")));
 }
 
 FormFixture::~FormFixture() {
   dialog.reset();
   form.reset();
+  // Names of any bytes (a folder named in GBK) are removed here; QTemporaryDir sees only texts.
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(TextToPath(folder.path()), error))
+    std::filesystem::remove_all(entry.path(), error);
 }
 
 StartupInputs FormFixture::Inputs() {
   StartupInputs inputs;
-  inputs.executablePath = TextToPath(folder.filePath(QStringLiteral("Orvix")));
+  inputs.executablePath = executable;
   const std::string missing = folder.filePath(QStringLiteral("no-such-device")).toStdString();
   inputs.resolvePort = [this, missing](const std::string& name) {
     if (name == "COM1")
