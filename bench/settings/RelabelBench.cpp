@@ -1,5 +1,6 @@
 // Relabelling a pad: the 100 reads of one channel's key names, from a typical settings file and
-// from the largest one the program can make, one read at a time and through one snapshot.
+// from the largest one the program can make, one read at a time and through one snapshot. And
+// renaming one key: a read, an edit and a synced atomic replace of the whole file.
 #include <benchmark/benchmark.h>
 
 #include <QByteArray>
@@ -79,12 +80,24 @@ BENCHMARK_DEFINE_F(SettingsFixture, RelabelBySnapshot)(benchmark::State& state) 
   }
 }
 
+BENCHMARK_DEFINE_F(SettingsFixture, RenameOneKey)(benchmark::State& state) {
+  const QByteArray key = kKeyName + "1";
+  qint64 n = 0;
+  for (auto _ : state)
+    ini_.WriteString(section_, key, QByteArray::number(++n));
+}
+
 // Name lengths: 12 bytes (a typical file), 2047 bytes (the largest file).
 BENCHMARK_REGISTER_F(SettingsFixture, RelabelByReads)
     ->Arg(12)
     ->Arg(2047)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_REGISTER_F(SettingsFixture, RelabelBySnapshot)
+    ->Arg(12)
+    ->Arg(2047)
+    ->Unit(benchmark::kMillisecond);
+
+BENCHMARK_REGISTER_F(SettingsFixture, RenameOneKey)
     ->Arg(12)
     ->Arg(2047)
     ->Unit(benchmark::kMillisecond);
