@@ -1,9 +1,9 @@
 #include "Reports.h"
 
-#include <QFileInfo>
+#include "PathText.h"
 
-QString ApplicationTitle(const QString& executablePath) {
-  QString name = QFileInfo(executablePath).fileName();
+QString ApplicationTitle(const std::filesystem::path& executablePath) {
+  QString name = PathToText(executablePath.filename());
   name.truncate(name.indexOf(u'.') < 0 ? name.size() : name.indexOf(u'.'));
   if (name.isEmpty())
     return name;

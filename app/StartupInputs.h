@@ -2,8 +2,7 @@
 
 #include "PortNames.h"
 
-#include <QString>
-
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -11,10 +10,14 @@
 // What start-up takes from the outside world; main() fills it from the process, tests from a
 // temporary folder and pseudo-terminals.
 struct StartupInputs {
-  // Full path of the running executable; the settings file lies beside it.
-  QString executablePath;
+  // Full path of the running executable, as the system names it; the settings file lies beside it.
+  std::filesystem::path executablePath;
   // Maps a port name to the device to open.
   PortResolver resolvePort = ResolvePortName;
   // Lists the port names the chooser offers.
   std::function<std::vector<std::string>()> listPorts = ListSerialPorts;
 };
+
+// Returns the inputs of the running process: its executable's own path, the system's ports. Never
+// throws but for lack of memory.
+StartupInputs StartupInputsOfThisProcess();

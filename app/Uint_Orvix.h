@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include <array>
+#include <filesystem>
 #include <memory>
 
 class QAction;
@@ -83,7 +84,7 @@ class TForm1 : public QWidget {
   std::unique_ptr<TIniFile> IniFile;
 
   // The directory "Save" beside the executable; the settings file's path begins with it.
-  QString SaveDir;
+  std::filesystem::path SaveDir;
   // The number of the last key whose frame was sent, in decimal; empty until then.
   QString CurrentKey;
   // The keys by key number, 1..100 (index 0 unused).

@@ -6,10 +6,8 @@
 
 int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
-  MessageBoxReports reports(ApplicationTitle(QCoreApplication::applicationFilePath()));
-
-  StartupInputs inputs;
-  inputs.executablePath = QCoreApplication::applicationFilePath();
+  const StartupInputs inputs = StartupInputsOfThisProcess();
+  MessageBoxReports reports(ApplicationTitle(inputs.executablePath));
 
   TForm1 Form1(inputs, reports);
   TForm2 Form2(Form1);

@@ -25,6 +25,12 @@ bool EndsWithLineEnd(QByteArrayView text) {
 
 std::optional<QByteArray> EditIni(QByteArrayView content, QByteArrayView section,
                                   QByteArrayView key, QByteArrayView value) {
+  // A UTF-16 file is edited as UTF-8 text and stays UTF-16.
+  if (const Utf16 form = Utf16Of(content); form != Utf16::No) {
+    const std::optional<QByteArray> edited =
+        EditIni(Utf16ToUtf8(content, form), section, key, value);
+    return edited ? std::optional(Utf8ToUtf16(*edited, form)) : std::nullopt;
+  }
   const Body body = BodyOf(content);
   const QByteArray sectionText = FromGbk(section, body.encoding);
   const QByteArray keyText = FromGbk(key, body.encoding);

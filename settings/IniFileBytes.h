@@ -1,19 +1,22 @@
 #pragma once
 
 #include <QByteArray>
-#include <QString>
+
+#include <filesystem>
 
 namespace ini {
 
 // A settings file's bytes as read at one moment.
 struct FileBytes {
-  enum class State { Read, Missing, Unreadable };
+  enum class State { Read, Missing, NotAFile, Unreadable };
   State state = State::Missing;
   QByteArray content;  // empty unless Read
 };
 
-// Returns the bytes of the file at path: Missing when nothing of that name exists, Unreadable
-// when something exists but cannot be read as a file (a folder, no permission). Never throws.
-FileBytes ReadFileBytes(const QString& path);
+// Returns the bytes of the regular file at path (symbolic links followed): Missing when nothing of
+// that name exists, NotAFile for anything else there (a folder, a FIFO, a device, a loop of
+// links), Unreadable for a file that cannot be read (no permission, a read error). Never blocks,
+// never opens anything but a regular file; never throws but for lack of memory.
+FileBytes ReadFileBytes(const std::filesystem::path& path);
 
 }  // namespace ini

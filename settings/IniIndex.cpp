@@ -4,7 +4,7 @@
 
 namespace ini {
 
-IniIndex::IniIndex(QByteArray content) : content_(std::move(content)) {
+IniIndex::IniIndex(QByteArray content) : content_(ParsableContent(std::move(content))) {
   const Body body = BodyOf(content_);
   encoding_ = body.encoding;
   Keys* current = nullptr;  // null outside a section, and in a later section of a known name

@@ -9,7 +9,7 @@
 namespace ini {
 
 // Returns what a read returns for a raw value found in a body of that encoding: quotes stripped,
-// converted to GBK, cut to the limit. Never throws.
+// ended at a zero byte, converted to GBK, cut to the limit. Never throws.
 QByteArray FinishValue(QByteArrayView raw, Encoding encoding);
 
 // Returns the value under section/key (GBK names) in the file content of size bytes at data, or

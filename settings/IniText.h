@@ -7,7 +7,8 @@
 // character steps. Private to the settings library (and its tests and fuzz targets).
 namespace ini {
 
-// How the file's bytes are to be read: GBK, or UTF-8 when the file begins with a byte-order mark.
+// How the file's text is to be read: GBK, or UTF-8 when the file begins with a byte-order mark
+// (a UTF-16 file is read as UTF-8 text).
 enum class Encoding { Gbk, Utf8 };
 
 // The longest value a read returns, in GBK bytes.

@@ -1,40 +1,46 @@
 #include "SavePlace.h"
 
-#include <QDir>
-#include <QFileInfo>
+#include <system_error>
 
 namespace {
 
-bool IsSeparator(QChar c) {
-#ifdef Q_OS_WIN
-  return c == u'/' || c == u'\\' || c == u':';
+bool IsSeparator(std::filesystem::path::value_type c) {
+#ifdef _WIN32
+  return c == L'/' || c == L'\\' || c == L':';
 #else
-  return c == u'/';
+  // In a byte path only "/" (0x2F) separates, and a GBK character's second byte is 0x40 or above:
+  // a scan over the bytes never takes part of a character for a separator.
+  return c == '/';
 #endif
 }
 
 }  // namespace
 
-QString ExecutableDirectory(const QString& executablePath) {
-  // On QString characters, so the second byte of a GBK character is never taken for a separator.
-  for (qsizetype i = executablePath.size(); i > 0; --i) {
-    if (IsSeparator(executablePath[i - 1]))
-      return executablePath.first(i);
+std::filesystem::path ExecutableDirectory(const std::filesystem::path& executablePath) {
+  const std::filesystem::path::string_type& text = executablePath.native();
+  for (std::size_t i = text.size(); i > 0; --i) {
+    if (IsSeparator(text[i - 1]))
+      return text.substr(0, i);
   }
   return {};
 }
 
-QString SaveDirFor(const QString& executablePath) {
-  return ExecutableDirectory(executablePath) + QStringLiteral("Save");
+std::filesystem::path SaveDirFor(const std::filesystem::path& executablePath) {
+  std::filesystem::path dir = ExecutableDirectory(executablePath);
+  dir += "Save";
+  return dir;
 }
 
-QString SettingsFileFor(const QString& saveDir) {
-  return saveDir + QStringLiteral("IRpatch.ini");
+std::filesystem::path SettingsFileFor(const std::filesystem::path& saveDir) {
+  std::filesystem::path file = saveDir;
+  file += "IRpatch.ini";
+  return file;
 }
 
-void CreateDirectoryIfMissing(const QString& dir) {
-  if (QFileInfo(dir).isDir())
+void CreateDirectoryIfMissing(const std::filesystem::path& dir) {
+  std::error_code error;
+  if (std::filesystem::is_directory(dir, error))
     return;
   // A plain file of that name or a refused mkdir leaves things as they are, silently.
-  QDir().mkdir(dir);
+  std::filesystem::create_directory(dir, error);
 }

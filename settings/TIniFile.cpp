@@ -1,17 +1,18 @@
 #include "TIniFile.h"
 
-#include <QSaveFile>
-
+#include "AtomicReplace.h"
 #include "EIniFileException.h"
+#include "IniBody.h"
 #include "IniEdit.h"
 #include "IniFileBytes.h"
 #include "IniRead.h"
 #include "IniSnapshot.h"
+#include "PathText.h"
 
 namespace {
 
-[[noreturn]] void ThrowUnableToWrite(const QString& path) {
-  throw EIniFileException(QStringLiteral("Unable to write to %1").arg(path).toStdString());
+[[noreturn]] void ThrowUnableToWrite(const std::filesystem::path& path) {
+  throw EIniFileException("Unable to write to " + PathToMessageBytes(path));
 }
 
 }  // namespace
@@ -24,25 +25,22 @@ QByteArray TIniFile::ReadString(QByteArrayView section, QByteArrayView key,
 
 void TIniFile::WriteString(QByteArrayView section, QByteArrayView key, QByteArrayView value) {
   if (ini::BreaksLines(section) || ini::BreaksLines(key) || ini::BreaksLines(value)) {
-    throw EIniFileException(
-        QStringLiteral("Cannot store a name or value holding a line break or a zero byte in %1")
-            .arg(fileName_)
-            .toStdString());
+    throw EIniFileException("Cannot store a name or value holding a line break or a zero byte in " +
+                            PathToMessageBytes(fileName_));
   }
   const ini::FileBytes file = ini::ReadFileBytes(fileName_);
-  // Something there that cannot be read must not be replaced by a file of one key.
-  if (file.state == ini::FileBytes::State::Unreadable)
+  // Something there that cannot be read, or is no file, must not be replaced by a file of one key.
+  if (file.state == ini::FileBytes::State::Unreadable ||
+      file.state == ini::FileBytes::State::NotAFile) {
+    ThrowUnableToWrite(fileName_);
+  }
+  // A UTF-16 file that would not come back whole is not rewritten.
+  if (!ini::KeepsItsBytes(file.content))
     ThrowUnableToWrite(fileName_);
   const std::optional<QByteArray> edited = ini::EditIni(file.content, section, key, value);
   if (!edited)
     return;
-
-  QSaveFile out(fileName_);
-  out.setDirectWriteFallback(true);
-  if (!out.open(QIODevice::WriteOnly))
-    ThrowUnableToWrite(fileName_);
-  out.write(*edited);
-  if (!out.commit())
+  if (!ini::ReplaceAtomically(fileName_, *edited))
     ThrowUnableToWrite(fileName_);
 }
 

@@ -2,7 +2,8 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
-#include <QString>
+
+#include <filesystem>
 
 class IniSnapshot;
 
@@ -10,20 +11,23 @@ class IniSnapshot;
 // read consults the file as it is at that moment, and every write is in the file on return.
 class TIniFile {
  public:
-  // Remembers fileName; touches no file. Never throws.
-  explicit TIniFile(QString fileName) : fileName_(std::move(fileName)) {}
+  // Remembers fileName (the system's own name, bytes on POSIX); touches no file. Never throws.
+  explicit TIniFile(std::filesystem::path fileName) noexcept : fileName_(std::move(fileName)) {}
 
   // Returns the settings file's full path.
-  const QString& FileName() const noexcept { return fileName_; }
+  const std::filesystem::path& FileName() const noexcept { return fileName_; }
 
-  // Returns the value under section/key (at most 2047 bytes), or def when the file, the section or
-  // the key is missing. Never throws.
+  // Returns the value under section/key (at most 2047 bytes, ending at a zero byte), or def when
+  // the file, the section or the key is missing, or when the path is not a regular file. Never
+  // blocks; never throws.
   QByteArray ReadString(QByteArrayView section, QByteArrayView key, QByteArrayView def) const;
 
   // Stores value under section/key, creating file, section and key as needed, keeping every other
-  // byte of the file, replacing the file atomically. Throws EIniFileException "Unable to write to
-  // <path>" when the system refuses, or a message naming the problem (writing nothing) when a name
-  // or the value holds CR, LF or NUL.
+  // byte of the file and its encoding, replacing the file atomically with its mode, owner and group
+  // kept. Throws EIniFileException "Unable to write to <path>" (the path's own bytes) when the file
+  // cannot be replaced so (not a regular file, read-only, no space, a foreign owner the process
+  // cannot keep), leaving the file as it was, or a message naming the problem (writing nothing)
+  // when a name or the value holds CR, LF or NUL.
   void WriteString(QByteArrayView section, QByteArrayView key, QByteArrayView value);
 
   // Returns one reading of the file, answering ReadString as this object would have at this moment.
@@ -31,5 +35,5 @@ class TIniFile {
   IniSnapshot Snapshot() const;
 
  private:
-  QString fileName_;
+  std::filesystem::path fileName_;
 };

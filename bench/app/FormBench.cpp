@@ -1,4 +1,5 @@
 #include "GbkText.h"
+#include "PathText.h"
 #include "PtyController.h"
 #include "Reports.h"
 #include "TRadioGroup.h"
@@ -44,7 +45,7 @@ struct Bench {
       file.open(QIODevice::WriteOnly);
       file.write(SettingsFile(nameBytes));
     }
-    inputs.executablePath = folder.filePath(QStringLiteral("Orvix"));
+    inputs.executablePath = TextToPath(folder.filePath(QStringLiteral("Orvix")));
     inputs.resolvePort = [this](const std::string&) { return com1.SlavePath(); };
     inputs.listPorts = [] { return std::vector<std::string>{"COM1"}; };
   }

@@ -1,12 +1,16 @@
 // Relabelling a pad: the 100 reads of one channel's key names, from a typical settings file and
-// from the largest one the program can make, one read at a time and through one snapshot.
+// from the largest one the program can make, one read at a time and through one snapshot. And
+// renaming one key: a read, an edit and a synced atomic replace of the whole file.
 #include <benchmark/benchmark.h>
 
 #include <QByteArray>
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <filesystem>
+
 #include "IniSnapshot.h"
+#include "PathText.h"
 #include "TIniFile.h"
 
 namespace {
@@ -53,7 +57,7 @@ class SettingsFixture : public benchmark::Fixture {
 
  protected:
   QTemporaryDir dir_;
-  TIniFile ini_{dir_.filePath("SaveIRpatch.ini")};
+  TIniFile ini_{TextToPath(dir_.filePath("SaveIRpatch.ini"))};
   // The last channel: its section lies at the end of the file.
   QByteArray section_ = kChannelSection + QByteArray::number(kChannels);
 };
@@ -64,7 +68,7 @@ BENCHMARK_DEFINE_F(SettingsFixture, RelabelByReads)(benchmark::State& state) {
       benchmark::DoNotOptimize(ini_.ReadString(section_, kKeyName + QByteArray::number(n), ""));
     }
   }
-  state.counters["bytes"] = static_cast<double>(QFile(ini_.FileName()).size());
+  state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(ini_.FileName()));
 }
 
 BENCHMARK_DEFINE_F(SettingsFixture, RelabelBySnapshot)(benchmark::State& state) {
@@ -76,12 +80,24 @@ BENCHMARK_DEFINE_F(SettingsFixture, RelabelBySnapshot)(benchmark::State& state) 
   }
 }
 
+BENCHMARK_DEFINE_F(SettingsFixture, RenameOneKey)(benchmark::State& state) {
+  const QByteArray key = kKeyName + "1";
+  qint64 n = 0;
+  for (auto _ : state)
+    ini_.WriteString(section_, key, QByteArray::number(++n));
+}
+
 // Name lengths: 12 bytes (a typical file), 2047 bytes (the largest file).
 BENCHMARK_REGISTER_F(SettingsFixture, RelabelByReads)
     ->Arg(12)
     ->Arg(2047)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_REGISTER_F(SettingsFixture, RelabelBySnapshot)
+    ->Arg(12)
+    ->Arg(2047)
+    ->Unit(benchmark::kMillisecond);
+
+BENCHMARK_REGISTER_F(SettingsFixture, RenameOneKey)
     ->Arg(12)
     ->Arg(2047)
     ->Unit(benchmark::kMillisecond);

@@ -3,12 +3,16 @@
 #include "Frames.h"
 #include "GbkText.h"
 #include "HexText.h"
+#include "PathText.h"
 #include "TRadioGroup.h"
 
 #include <QFile>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+
+#include <filesystem>
+#include <system_error>
 
 QByteArray Gbk(const QString& text) {
   return ToGbk(text).value();
@@ -28,16 +32,21 @@ QByteArray ChannelFrame(int k) {
 
 FormFixture::FormFixture() {
   EXPECT_TRUE(folder.isValid());
+  executable = TextToPath(folder.filePath(QStringLiteral("Orvix")));
 }
 
 FormFixture::~FormFixture() {
   dialog.reset();
   form.reset();
+  // Names of any bytes (a folder named in GBK) are removed here; QTemporaryDir sees only texts.
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(TextToPath(folder.path()), error))
+    std::filesystem::remove_all(entry.path(), error);
 }
 
 StartupInputs FormFixture::Inputs() {
   StartupInputs inputs;
-  inputs.executablePath = folder.filePath(QStringLiteral("Orvix"));
+  inputs.executablePath = executable;
   const std::string missing = folder.filePath(QStringLiteral("no-such-device")).toStdString();
   inputs.resolvePort = [this, missing](const std::string& name) {
     if (name == "COM1")

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -55,6 +56,8 @@ class FormFixture : public ::testing::Test {
   void DoubleClickChannel(int k);
 
   QTemporaryDir folder;
+  // The executable's path start-up gets: folder/Orvix unless a test places it elsewhere.
+  std::filesystem::path executable;
   PtyController com1;
   PtyController com2;
   RecordingReports reports;

@@ -15,9 +15,11 @@ TEST(ReportRules, ApplicationTitleComesFromTheExecutableName) {
       {"relative/orvix", "orvix"},
       {"/x/.hidden", ""},
       {"/x/ABC", "Abc"},
+      // A folder named in GBK bytes, which are not UTF-8: only the file name counts.
+      {"/opt/\xBA\xEC\xCD\xE2/ORVIX.bin", "Orvix"},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(ApplicationTitle(QString::fromUtf8(c.path)), c.title) << c.path;
+    EXPECT_EQ(ApplicationTitle(c.path), c.title) << c.path;
 }
 
 TEST(ReportRules, ErrorBoxAddsAFullStopAfterCharactersAboveIt) {

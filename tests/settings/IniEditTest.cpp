@@ -11,6 +11,7 @@
 
 #include "IniEdit.h"
 #include "IniRead.h"
+#include "Utf16Bytes.h"
 
 namespace {
 
@@ -69,6 +70,17 @@ std::vector<EditCase> EditCases() {
       {"Utf8FileKeyReplaced", kBom + "[s]\r\n" + kAnJianUtf8 + "=x\r\n", "s", kAnJianGbk, kZhiGbk,
        kBom + "[s]\r\n" + kAnJianUtf8 + "=" + kZhiUtf8 + "\r\n"},
       {"Utf8FileSameValue", kBom + "[s]\r\nk=" + kZhiUtf8 + "\r\n", "s", "k", kZhiGbk,
+       std::nullopt},
+      {"Utf16FileKeyReplaced", Utf16("[s]\r\nk=old\r\n"), "s", "k", kZhiGbk,
+       Utf16("[s]\r\nk=" + kZhiUtf8 + "\r\n")},
+      {"Utf16FileNewSection", Utf16("[a]\r\nx=1"), kHongWaiGbk, kAnJianGbk, kZhiGbk,
+       Utf16("[a]\r\nx=1\r\n[" + kHongWaiUtf8 + "]\r\n" + kAnJianUtf8 + "=" + kZhiUtf8 + "\r\n")},
+      {"Utf16BigEndianNewKey", Utf16("[s]\nk=1\n", true), "s", "j", "2",
+       Utf16("[s]\nk=1\nj=2\n", true)},
+      {"Utf16FileKeepsOtherCharacters", Utf16("; \xF0\x9F\x98\x80 \xEF\xBB\xBF\r\n[s]\r\nk=1\r\n"),
+       "s", "k", "2", Utf16("; \xF0\x9F\x98\x80 \xEF\xBB\xBF\r\n[s]\r\nk=2\r\n")},
+      {"Utf16MarkOnly", "\xFF\xFE", "s", "k", "v", Utf16("[s]\r\nk=v\r\n")},
+      {"Utf16FileSameValue", Utf16("[s]\r\nk=" + kZhiUtf8 + "\r\n"), "s", "k", kZhiGbk,
        std::nullopt},
   };
 }

@@ -9,6 +9,7 @@
 
 #include "IniIndex.h"
 #include "IniRead.h"
+#include "Utf16Bytes.h"
 
 namespace {
 
@@ -29,6 +30,7 @@ QByteArray Repeat(char c, qsizetype n) {
 // 按 in GBK and in UTF-8.
 const QByteArray kAnGbk = "\xB0\xB4";
 const QByteArray kAnUtf8 = "\xE6\x8C\x89";
+const QByteArray kNul(1, '\0');
 
 std::vector<ReadCase> ReadCases() {
   return {
@@ -102,6 +104,18 @@ std::vector<ReadCase> ReadCases() {
       {"Utf8ValueCutInGbk", "\xEF\xBB\xBF[s]\r\nk=aa" + kAnUtf8.repeated(1500), "s", "k",
        "aa" + kAnGbk.repeated(1022)},
       {"BomOnlyAtStartCounts", "[s]\r\nk=\xEF\xBB\xBF", "s", "k", "\xEF\xBB\xBF"},
+      // UTF-16 files with their byte-order mark: names asked in GBK, values returned in GBK.
+      {"Utf16LeFile", Utf16("[IR" + kAnUtf8 + "]\r\n" + kAnUtf8 + "x=" + kAnUtf8 + kAnUtf8),
+       "ir" + kAnGbk, kAnGbk + "X", kAnGbk + kAnGbk},
+      {"Utf16BeFile", Utf16("; c\r\n[s]\nk= \"v\" \n", true), "s", "k", "v"},
+      {"Utf16FileMissingKey", Utf16("[s]\r\nk=v"), "s", "x", kDefault},
+      {"Utf16NulEndsValue", Utf16("[s]\r\nk=a" + kNul + "b"), "s", "k", "a"},
+      {"Utf16WithoutMarkIsNotText", Utf16("[s]\r\nk=v").sliced(2), "s", "k", kDefault},
+      // A zero byte ends a value, after the quotes are taken off.
+      {"NulEndsValue", "[s]\r\nk=a" + kNul + "b\r\n", "s", "k", "a"},
+      {"NulEndsQuotedValue", "[s]\r\nk=\"a" + kNul + "b\"", "s", "k", "a"},
+      {"NulFirstGivesEmpty", "[s]\r\nk=" + kNul + "b", "s", "k", ""},
+      {"NulKeepsBlanksBeforeIt", "[s]\r\nk=a " + kNul + "b", "s", "k", "a "},
   };
 }
 

@@ -4,23 +4,24 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStringDecoder>
 #include <QTemporaryDir>
 
+#include <filesystem>
+#include <string>
+
+#include "PathText.h"
 #include "SavePlace.h"
 
 namespace {
 
 struct DirCase {
-  QString executable;
-  QString directory;
+  std::filesystem::path executable;
+  std::filesystem::path directory;
 };
 
 TEST(SavePlace, ExecutableDirectoryUpToLastSeparator) {
-  QStringDecoder gbk("GBK");
   // A GBK character whose second byte is 0x5C, the byte of a backslash.
-  const QString backslashByte = gbk.decode(QByteArrayView("\x81\x5C"));
-  ASSERT_EQ(backslashByte.size(), 1);
+  const std::string backslashByte = "\x81\x5C";
   const DirCase cases[] = {
       {"/opt/orvix/orvix", "/opt/orvix/"},
       {"/orvix", "/"},
@@ -35,27 +36,31 @@ TEST(SavePlace, ExecutableDirectoryUpToLastSeparator) {
       {"C:\\Orvix/sub\\orvix.exe", "C:\\Orvix/sub\\"},
 #else
       {"dir\\orvix", ""},
+      // Any bytes in a name: GBK bytes that are not UTF-8.
+      {"/opt/\xBA\xEC\xCD\xE2/orvix", "/opt/\xBA\xEC\xCD\xE2/"},
 #endif
   };
   for (const DirCase& c : cases) {
-    EXPECT_EQ(ExecutableDirectory(c.executable), c.directory) << c.executable.toStdString();
+    EXPECT_EQ(ExecutableDirectory(c.executable).native(), c.directory.native())
+        << testing::PrintToString(c.executable.native());
   }
 }
 
 TEST(SavePlace, SaveDirAndSettingsFileBesideTheExecutable) {
-  const QString saveDir = SaveDirFor("/opt/orvix/orvix");
-  EXPECT_EQ(saveDir, "/opt/orvix/Save");
-  EXPECT_EQ(SettingsFileFor(saveDir), "/opt/orvix/SaveIRpatch.ini");
+  const std::filesystem::path saveDir = SaveDirFor("/opt/orvix/orvix");
+  EXPECT_EQ(saveDir.native(), "/opt/orvix/Save");
+  EXPECT_EQ(SettingsFileFor(saveDir).native(), "/opt/orvix/SaveIRpatch.ini");
 }
 
 class CreateDirectory : public testing::Test {
  protected:
   QTemporaryDir dir_;
   QString save_ = dir_.filePath("Save");
+  std::filesystem::path savePath_ = TextToPath(save_);
 };
 
 TEST_F(CreateDirectory, CreatesAMissingFolder) {
-  CreateDirectoryIfMissing(save_);
+  CreateDirectoryIfMissing(savePath_);
   EXPECT_TRUE(QFileInfo(save_).isDir());
 }
 
@@ -64,7 +69,7 @@ TEST_F(CreateDirectory, LeavesAnExistingFolderAlone) {
   QFile inside(save_ + "/keep");
   ASSERT_TRUE(inside.open(QIODevice::WriteOnly));
   inside.close();
-  CreateDirectoryIfMissing(save_);
+  CreateDirectoryIfMissing(savePath_);
   EXPECT_TRUE(QFileInfo(save_).isDir());
   EXPECT_TRUE(QFileInfo::exists(save_ + "/keep"));
 }
@@ -74,7 +79,7 @@ TEST_F(CreateDirectory, PlainFileOfThatNameStaysSilently) {
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   file.write("data");
   file.close();
-  CreateDirectoryIfMissing(save_);
+  CreateDirectoryIfMissing(savePath_);
   EXPECT_TRUE(QFileInfo(save_).isFile());
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   EXPECT_EQ(file.readAll(), "data");
@@ -82,7 +87,7 @@ TEST_F(CreateDirectory, PlainFileOfThatNameStaysSilently) {
 
 TEST_F(CreateDirectory, MissingParentIsSilent) {
   const QString nested = dir_.filePath("missing/Save");
-  CreateDirectoryIfMissing(nested);
+  CreateDirectoryIfMissing(TextToPath(nested));
   EXPECT_FALSE(QFileInfo::exists(dir_.filePath("missing")));
 }
 

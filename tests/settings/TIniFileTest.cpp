@@ -7,16 +7,13 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-#include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
-#include <unistd.h>
-
 #include <string>
 #include <vector>
 
+#include "DiskFaults.h"
 #include "EIniFileException.h"
 #include "IniSnapshot.h"
+#include "PathText.h"
 #include "TIniFile.h"
 
 namespace {
@@ -32,31 +29,16 @@ void PutFile(const QString& path, QByteArrayView bytes) {
   ASSERT_EQ(file.write(bytes.data(), bytes.size()), bytes.size());
 }
 
-// Sets or clears the immutable flag, which even root cannot write past; false where unsupported.
-bool SetImmutable(const QString& path, bool on) {
-  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0)
-    return false;
-  int flags = 0;
-  bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-  if (done) {
-    flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-    done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-  }
-  ::close(fd);
-  return done;
-}
-
 class TIniFileOnDisk : public testing::Test {
  protected:
   void TearDown() override {
     for (const QString& path : immutable_)
-      SetImmutable(path, false);
+      SetImmutable(TextToPath(path), false);
   }
 
   // Makes path immutable until the test ends; false where the file system cannot.
   bool MakeImmutable(const QString& path) {
-    if (!SetImmutable(path, true))
+    if (!SetImmutable(TextToPath(path), true))
       return false;
     immutable_.push_back(path);
     return true;
@@ -68,14 +50,14 @@ class TIniFileOnDisk : public testing::Test {
 };
 
 TEST_F(TIniFileOnDisk, ReadsOfMissingFileGiveDefaultAndCreateNothing) {
-  const TIniFile ini(path_);
+  const TIniFile ini(TextToPath(path_));
   EXPECT_EQ(ini.ReadString("s", "k", "def"), "def");
   EXPECT_EQ(ini.Snapshot().ReadString("s", "k", "def"), "def");
   EXPECT_FALSE(QFileInfo::exists(path_));
 }
 
 TEST_F(TIniFileOnDisk, WritesCreateAndExtendTheFile) {
-  TIniFile ini(path_);
+  TIniFile ini(TextToPath(path_));
   ini.WriteString("s", "k", "v");
   EXPECT_EQ(FileBytes(path_), "[s]\r\nk=v\r\n");
   ini.WriteString("t", "a", "1");
@@ -86,12 +68,12 @@ TEST_F(TIniFileOnDisk, WritesCreateAndExtendTheFile) {
 }
 
 TEST_F(TIniFileOnDisk, EachReadSeesAnotherWritersChange) {
-  TIniFile ini(path_);
+  TIniFile ini(TextToPath(path_));
   ini.WriteString("s", "k", "1");
   ASSERT_EQ(ini.ReadString("s", "k", "def"), "1");
   PutFile(path_, "[s]\r\nk=2\r\n");  // same size, same second: no cache may hide it
   EXPECT_EQ(ini.ReadString("s", "k", "def"), "2");
-  TIniFile other(path_);
+  TIniFile other(TextToPath(path_));
   other.WriteString("s", "k", "3");
   EXPECT_EQ(ini.ReadString("s", "k", "def"), "3");
   QFile::remove(path_);
@@ -99,7 +81,7 @@ TEST_F(TIniFileOnDisk, EachReadSeesAnotherWritersChange) {
 }
 
 TEST_F(TIniFileOnDisk, SnapshotKeepsItsMomentAndReadsAsTheFile) {
-  TIniFile ini(path_);
+  TIniFile ini(TextToPath(path_));
   PutFile(path_, "[s]\r\nk=\"1\"\r\n[S]\r\nj=x\r\n");
   const IniSnapshot snapshot = ini.Snapshot();
   PutFile(path_, "[s]\r\nk=2\r\n");
@@ -116,7 +98,7 @@ TEST_F(TIniFileOnDisk, StoredValueLeavesFileUntouched) {
     ASSERT_TRUE(file.open(QIODevice::ReadWrite));
     ASSERT_TRUE(file.setFileTime(old, QFileDevice::FileModificationTime));
   }
-  TIniFile(path_).WriteString("s", "K", "v");
+  TIniFile(TextToPath(path_)).WriteString("s", "K", "v");
   EXPECT_EQ(QFileInfo(path_).lastModified(), old);
   EXPECT_EQ(FileBytes(path_), "[s]\nk = v\n");
 }
@@ -125,7 +107,7 @@ TEST_F(TIniFileOnDisk, ReplacingKeepsPermissions) {
   PutFile(path_, "[s]\r\nk=1\r\n");
   const auto permissions = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup;
   ASSERT_TRUE(QFile::setPermissions(path_, permissions));
-  TIniFile(path_).WriteString("s", "k", "2");
+  TIniFile(TextToPath(path_)).WriteString("s", "k", "2");
   EXPECT_EQ(FileBytes(path_), "[s]\r\nk=2\r\n");
   const auto ownerGroupOther = QFile::Permissions::fromInt(0x7077);  // not the "user" bits
   EXPECT_EQ(QFile::permissions(path_) & ownerGroupOther, permissions);
@@ -134,7 +116,7 @@ TEST_F(TIniFileOnDisk, ReplacingKeepsPermissions) {
 TEST_F(TIniFileOnDisk, RefusedWhenThePathIsAFolder) {
   ASSERT_TRUE(QDir(dir_.path()).mkpath("SaveIRpatch.ini"));
   PutFile(path_ + "/keep", "kept");
-  TIniFile ini(path_);
+  TIniFile ini(TextToPath(path_));
   try {
     ini.WriteString("s", "k", "v");
     FAIL() << "no exception";
@@ -149,7 +131,7 @@ TEST_F(TIniFileOnDisk, RefusedWhenThePathIsAFolder) {
 TEST_F(TIniFileOnDisk, RefusedWhenTheFolderIsMissing) {
   const QString path = dir_.filePath(QString::fromUtf8("缺少/SaveIRpatch.ini"));
   try {
-    TIniFile(path).WriteString("s", "k", "v");
+    TIniFile(TextToPath(path)).WriteString("s", "k", "v");
     FAIL() << "no exception";
   } catch (const EIniFileException& e) {
     EXPECT_EQ(std::string(e.what()), "Unable to write to " + path.toStdString());
@@ -161,7 +143,7 @@ TEST_F(TIniFileOnDisk, RefusedWriteLeavesTheOldFileWhole) {
   PutFile(path_, "; keep\r\n[s]\r\nk=old\r\n");
   if (!MakeImmutable(path_))
     GTEST_SKIP() << "no immutable flag on this file system";
-  TIniFile ini(path_);
+  TIniFile ini(TextToPath(path_));
   EXPECT_THROW(ini.WriteString("s", "k", "new"), EIniFileException);
   EXPECT_THROW(ini.WriteString("t", "k", "new"), EIniFileException);
   EXPECT_EQ(FileBytes(path_), "; keep\r\n[s]\r\nk=old\r\n");
@@ -174,7 +156,7 @@ TEST_F(TIniFileOnDisk, LineBreakingTextRefusedAndNothingWritten) {
   PutFile(path_, "[s]\r\nk=v\r\n");
   for (const QByteArray& b : bad) {
     for (const QString& path : {path_, missing}) {
-      TIniFile ini(path);
+      TIniFile ini(TextToPath(path));
       for (int which = 0; which < 3; ++which) {
         try {
           ini.WriteString(which == 0 ? b : "s", which == 1 ? b : "k", which == 2 ? b : "v2");
@@ -192,7 +174,7 @@ TEST_F(TIniFileOnDisk, LineBreakingTextRefusedAndNothingWritten) {
 }
 
 TEST_F(TIniFileOnDisk, GbkNamesRoundTripThroughTheFile) {
-  TIniFile ini(path_);
+  TIniFile ini(TextToPath(path_));
   const QByteArray section = "\xBA\xEC\xCD\xE2\xCD\xA8\xB5\xC0IR1";  // 红外通道IR1
   const QByteArray names[] = {"\x81\x5C", "\x81\x5B", "\x81\x5D", "\x81\x41", "\x81\x61"};
   for (const QByteArray& key : names)
