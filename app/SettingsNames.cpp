@@ -19,8 +19,8 @@ QByteArray KeyNamesSection(int k) {
   return QByteArray(kKeyNamesPrefix) + QByteArray::number(k);
 }
 
-QByteArray KeyNameEntry(const QString& number) {
-  return QByteArray(kKeyPrefix) + number.toLatin1();
+QByteArray KeyNameEntry(int n) {
+  return QByteArray(kKeyPrefix) + QByteArray::number(n);
 }
 
 QString DefaultChannelLabel(int c) {

@@ -12,8 +12,8 @@ QByteArray ChannelNamesSection();
 QByteArray ChannelNameEntry(int k);
 // Returns the section of channel index k's key names, "红外通道IR" + k (also for k = -1).
 QByteArray KeyNamesSection(int k);
-// Returns the entry of key number's name, "按键" + number (number as given, possibly empty).
-QByteArray KeyNameEntry(const QString& number);
+// Returns the entry of key n's name, "按键" + n in decimal.
+QByteArray KeyNameEntry(int n);
 
 // Returns the label of channel number c shown while it has no name, "IR" + c + "（通道" + c + "）".
 QString DefaultChannelLabel(int c);

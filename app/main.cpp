@@ -1,6 +1,6 @@
-#include "Irpad.h"
+#include "ChannelNamesDialog.h"
+#include "MainWindow.h"
 #include "MessageBoxReports.h"
-#include "Uint_Orvix.h"
 
 #include <QApplication>
 
@@ -9,9 +9,9 @@ int main(int argc, char* argv[]) {
   const StartupInputs inputs = StartupInputsOfThisProcess();
   MessageBoxReports reports(ApplicationTitle(inputs.executablePath));
 
-  TForm1 Form1(inputs, reports);
-  TForm2 Form2(Form1);
-  Form1.SetChannelNamesDialog(&Form2);
-  Form1.show();
+  MainWindow mainWindow(inputs, reports);
+  ChannelNamesDialog channelNamesDialog(mainWindow);
+  mainWindow.SetChannelNamesDialog(&channelNamesDialog);
+  mainWindow.show();
   return QApplication::exec();
 }

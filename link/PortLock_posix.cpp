@@ -1,6 +1,6 @@
 #include "PortLock.h"
 
-#include "EComPort.h"
+#include "SerialPortError.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -154,7 +154,7 @@ PortLockFile::PortLockFile(const std::string& devicePath,
     const Placed placed = PlaceLock(temp, target);
     ::unlink(temp.c_str());
     if (placed == Placed::kBusy)
-      throw EComPort(ComPortStep::kOpen, EBUSY);
+      throw SerialPortError(SerialStep::kOpen, EBUSY);
     if (placed == Placed::kPlaced) {
       path_ = target;
       owner_ = getpid();

@@ -12,7 +12,7 @@
 class SerialDevice {
  public:
   // Opens the device at path; roots tell where the consoles are listed and where lock files live.
-  // Throws EComPort ("Unable to open com port", "SetCommState function failed", "PurgeComm
+  // Throws SerialPortError ("Unable to open com port", "SetCommState function failed", "PurgeComm
   // function failed") with the system's error code; nothing stays open, locked or exclusive then.
   // A console, a line in another opener's exclusive use and a device that a live process's lock
   // file names are refused as busy (EBUSY).
@@ -24,15 +24,15 @@ class SerialDevice {
   SerialDevice& operator=(const SerialDevice&) = delete;
 
   // Discards pending transfers, ends exclusive use, closes the device and removes the lock file.
-  // Throws EComPort "PurgeComm function failed" and stays open when the discarding fails; a device
-  // that has gone away closes all the same.
+  // Throws SerialPortError "PurgeComm function failed" and stays open when the discarding fails; a
+  // device that has gone away closes all the same.
   void Close();
 
   // Writes bytes once the line has room for them and waits until they have left the device, both
   // within 100 ms per byte + 1000 ms; returns the count written: 0 when no room came in time, so a
   // frame goes out whole or not at all (a string longer than the driver takes at once can end
-  // short). Throws EComPort "WriteFile function failed" with the error code when the system fails
-  // the write.
+  // short). Throws SerialPortError "WriteFile function failed" with the error code when the system
+  // fails the write.
   qint64 Write(QByteArrayView bytes);
 
  private:

@@ -1,6 +1,6 @@
 #include "SerialDevice.h"
 
-#include "EComPort.h"
+#include "SerialPortError.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -42,7 +42,7 @@ bool IsNoModemLines(int error) {
 }
 
 [[noreturn]] void Fail(const char* step, int error) {
-  throw EComPort(step, error);
+  throw SerialPortError(step, error);
 }
 
 // Ends exclusive use of the line (when taken), drops the flock and closes fd.
@@ -83,7 +83,7 @@ bool IsHeldExclusively(int fd) {
 void ApplyLineSettings(int fd) {
   termios tio{};
   if (tcgetattr(fd, &tio) != 0)
-    Fail(ComPortStep::kSetCommState, errno);
+    Fail(SerialStep::kSetCommState, errno);
   cfmakeraw(&tio);
   tio.c_iflag &= ~(IXON | IXOFF | IXANY | INPCK | ISTRIP);
   tio.c_iflag |= IGNBRK;
@@ -92,52 +92,52 @@ void ApplyLineSettings(int fd) {
   tio.c_cc[VMIN] = 0;
   tio.c_cc[VTIME] = 0;
   if (cfsetispeed(&tio, B9600) != 0 || cfsetospeed(&tio, B9600) != 0) {
-    Fail(ComPortStep::kSetCommState, errno);
+    Fail(SerialStep::kSetCommState, errno);
   }
   if (tcsetattr(fd, TCSANOW, &tio) != 0)
-    Fail(ComPortStep::kSetCommState, errno);
+    Fail(SerialStep::kSetCommState, errno);
 }
 
 }  // namespace
 
 SerialDevice::SerialDevice(const std::string& path, const TtyRoots& roots) {
   if (path.empty())  // the resolver's answer for a name that names no device
-    Fail(ComPortStep::kOpen, ENOENT);
+    Fail(SerialStep::kOpen, ENOENT);
   // Decided before opening: opening a console could already disturb it.
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0)
-    Fail(ComPortStep::kOpen, errno);
+    Fail(SerialStep::kOpen, errno);
   if (S_ISCHR(info.st_mode) && IsConsoleDevice(info.st_rdev, roots)) {
-    Fail(ComPortStep::kOpen, EBUSY);
+    Fail(SerialStep::kOpen, EBUSY);
   }
   // Also decided before opening: opening raises the modem lines of a port another program uses.
   if (FindLockHolder(path, roots))
-    Fail(ComPortStep::kOpen, EBUSY);
+    Fail(SerialStep::kOpen, EBUSY);
 
   const int raw = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (raw < 0)
-    Fail(ComPortStep::kOpen, errno);
+    Fail(SerialStep::kOpen, errno);
   FdGuard guard(raw);
   if (IsHeldExclusively(raw))
-    Fail(ComPortStep::kOpen, EBUSY);
+    Fail(SerialStep::kOpen, EBUSY);
 
   // The lock binds every opener, root included; TIOCEXCL also stops openers that never lock.
   if (flock(raw, LOCK_EX | LOCK_NB) != 0)
-    Fail(ComPortStep::kOpen, errno);
+    Fail(SerialStep::kOpen, errno);
   // Taken under the flock, so no other port of this process holds the device; a failure further
   // on removes the file again with the member.
   lock_ = PortLockFile(path, roots.lockDirs);
   ApplyLineSettings(raw);
   if (ioctl(raw, TIOCEXCL) != 0)
-    Fail(ComPortStep::kOpen, errno);
+    Fail(SerialStep::kOpen, errno);
   guard.MarkExclusive();
 
   const int lines = TIOCM_DTR | TIOCM_RTS;
   if (ioctl(raw, TIOCMBIC, &lines) != 0 && !IsNoModemLines(errno)) {
-    Fail(ComPortStep::kSetCommState, errno);
+    Fail(SerialStep::kSetCommState, errno);
   }
   if (tcflush(raw, TCIFLUSH) != 0)
-    Fail(ComPortStep::kPurgeComm, errno);
+    Fail(SerialStep::kPurgeComm, errno);
 
   fd_ = guard.Release();
 }
@@ -154,7 +154,7 @@ void SerialDevice::Close() {
     return;
   // EIO: the line has hung up (adapter unplugged, other end gone); nothing is left to discard.
   if (tcflush(fd_, TCIOFLUSH) != 0 && errno != EIO)
-    Fail(ComPortStep::kPurgeComm, errno);
+    Fail(SerialStep::kPurgeComm, errno);
   Release();
 }
 
@@ -183,7 +183,7 @@ qint64 SerialDevice::Write(QByteArrayView bytes) {
     if (n < 0 && errno == EINTR)
       continue;
     if (n < 0 && errno != EAGAIN)
-      Fail(ComPortStep::kWriteFile, errno);
+      Fail(SerialStep::kWriteFile, errno);
     // Nothing taken: a hang-up that the write does not name brings no room; otherwise wait on.
     if ((ready & POLLOUT) == 0 || MsUntil(deadline) == 0)
       break;
@@ -209,7 +209,7 @@ short SerialDevice::WaitForRoom(qint64 deadlineNs) const {
     if (n == 0)
       return 0;
     if (errno != EINTR)
-      Fail(ComPortStep::kWriteFile, errno);
+      Fail(SerialStep::kWriteFile, errno);
   }
 }
 

@@ -15,7 +15,7 @@ class IniSnapshot {
   // Holds content, the file's bytes (empty and missing == true for a file that does not exist).
   IniSnapshot(QByteArray content, bool missing);
 
-  // Returns what TIniFile::ReadString would have returned on this content. Never throws.
+  // Returns what IniFile::ReadString would have returned on this content. Never throws.
   QByteArray ReadString(QByteArrayView section, QByteArrayView key, QByteArrayView def) const;
 
  private:

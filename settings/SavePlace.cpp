@@ -25,7 +25,7 @@ std::filesystem::path ExecutableDirectory(const std::filesystem::path& executabl
   return {};
 }
 
-std::filesystem::path SaveDirFor(const std::filesystem::path& executablePath) {
+std::filesystem::path SaveFolderFor(const std::filesystem::path& executablePath) {
   std::filesystem::path dir = ExecutableDirectory(executablePath);
   dir += "Save";
   return dir;

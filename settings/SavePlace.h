@@ -8,7 +8,7 @@
 std::filesystem::path ExecutableDirectory(const std::filesystem::path& executablePath);
 
 // Returns the directory "Save" beside the executable: ExecutableDirectory + "Save", no separator.
-std::filesystem::path SaveDirFor(const std::filesystem::path& executablePath);
+std::filesystem::path SaveFolderFor(const std::filesystem::path& executablePath);
 
 // Returns the settings file's path for saveDir: saveDir + "IRpatch.ini" (so "SaveIRpatch.ini"
 // beside the executable).

@@ -1,7 +1,7 @@
 #include "Frames.h"
 #include "HexText.h"
 #include "PtyController.h"
-#include "TComPort.h"
+#include "SerialPort.h"
 
 #include <benchmark/benchmark.h>
 
@@ -12,7 +12,7 @@
 // empty. A pseudo-terminal has no line speed, so what remains is the program's and the kernel's.
 static void BM_WriteKeyFrameToPseudoTerminal(benchmark::State& state) {
   PtyController controller;
-  TComPort port([&](const std::string&) { return controller.SlavePath(); });
+  SerialPort port([&](const std::string&) { return controller.SlavePath(); });
   port.Open();
   std::atomic<bool> stop = false;
   std::thread reader([&] {

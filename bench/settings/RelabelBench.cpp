@@ -9,9 +9,9 @@
 
 #include <filesystem>
 
+#include "IniFile.h"
 #include "IniSnapshot.h"
 #include "PathText.h"
-#include "TIniFile.h"
 
 namespace {
 
@@ -57,7 +57,7 @@ class SettingsFixture : public benchmark::Fixture {
 
  protected:
   QTemporaryDir dir_;
-  TIniFile ini_{TextToPath(dir_.filePath("SaveIRpatch.ini"))};
+  IniFile ini_{TextToPath(dir_.filePath("SaveIRpatch.ini"))};
   // The last channel: its section lies at the end of the file.
   QByteArray section_ = kChannelSection + QByteArray::number(kChannels);
 };

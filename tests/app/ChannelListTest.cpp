@@ -1,6 +1,6 @@
-#include "FormFixture.h"
+#include "AppFixture.h"
 
-#include "TRadioGroup.h"
+#include "RadioList.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -9,14 +9,14 @@
 
 namespace {
 
-using ChannelList = FormFixture;
+using ChannelList = AppFixture;
 
 TEST_F(ChannelList, StartUpSendsOnlyChannelOnesFrame) {
   WriteSettings(Gbk(QStringLiteral("[红外通道IR0]\r\n按键1=电视开关\r\n")));
   Start();
   EXPECT_EQ(Sent(), ChannelFrame(0));
-  EXPECT_EQ(form->IRButtons[1]->text(), QStringLiteral("电视开关"));
-  EXPECT_EQ(form->IRButtons[2]->text(), QStringLiteral("IRButton2"));
+  EXPECT_EQ(window->keys[1]->text(), QStringLiteral("电视开关"));
+  EXPECT_EQ(window->keys[2]->text(), QStringLiteral("IRButton2"));
 }
 
 TEST_F(ChannelList, SelectingChannelThreeSendsItsFrameAndShowsItsNames) {
@@ -25,8 +25,8 @@ TEST_F(ChannelList, SelectingChannelThreeSendsItsFrameAndShowsItsNames) {
   Sent();
   ClickChannel(2);
   EXPECT_EQ(Sent(), Frame("3E 00 00 00 00 03 03 0D"));
-  EXPECT_EQ(form->RadioGroup1->ItemIndex(), 2);
-  EXPECT_EQ(form->IRButtons[10]->text(), QStringLiteral("空调"));
+  EXPECT_EQ(window->channelList->ItemIndex(), 2);
+  EXPECT_EQ(window->keys[10]->text(), QStringLiteral("空调"));
 }
 
 TEST_F(ChannelList, ClickingTheSelectedEntrySendsNothingAndLeavesTheNames) {
@@ -38,11 +38,11 @@ TEST_F(ChannelList, ClickingTheSelectedEntrySendsNothingAndLeavesTheNames) {
   ClickChannel(3);
   DoubleClickChannel(3);
   EXPECT_TRUE(Sent().isEmpty());
-  EXPECT_EQ(form->IRButtons[1]->text(), QStringLiteral("IRButton1"));
+  EXPECT_EQ(window->keys[1]->text(), QStringLiteral("IRButton1"));
   // A hand-edited name shows after the next change.
   ClickChannel(4);
   ClickChannel(3);
-  EXPECT_EQ(form->IRButtons[1]->text(), QStringLiteral("手改"));
+  EXPECT_EQ(window->keys[1]->text(), QStringLiteral("手改"));
 }
 
 TEST_F(ChannelList, ADoubleClickOnAnotherEntrySendsOnce) {
@@ -63,13 +63,13 @@ TEST_F(ChannelList, ArrowKeysMoveAndWrapBothWays) {
                {0, Qt::Key_Left, 7}, {3, Qt::Key_Down, 4}, {4, Qt::Key_Up, 3}};
   ASSERT_TRUE(Activate());
   for (const auto& m : moves) {
-    form->RadioGroup1->SetItemIndex(m.from);
+    window->channelList->SetItemIndex(m.from);
     Sent();
-    form->RadioGroup1->Entry(m.from)->setFocus();
+    window->channelList->Entry(m.from)->setFocus();
     QTest::keyClick(QApplication::focusWidget(), m.key);
-    EXPECT_EQ(form->RadioGroup1->ItemIndex(), m.to);
-    EXPECT_TRUE(form->RadioGroup1->Entry(m.to)->isChecked());
-    EXPECT_EQ(QApplication::focusWidget(), form->RadioGroup1->Entry(m.to));
+    EXPECT_EQ(window->channelList->ItemIndex(), m.to);
+    EXPECT_TRUE(window->channelList->Entry(m.to)->isChecked());
+    EXPECT_EQ(QApplication::focusWidget(), window->channelList->Entry(m.to));
     EXPECT_EQ(Sent(), ChannelFrame(m.to)) << m.from << "->" << m.to;
   }
 }
@@ -78,50 +78,50 @@ TEST_F(ChannelList, ArrowsOutsideTheListMoveNothing) {
   Start();
   ASSERT_TRUE(Activate());
   Sent();
-  form->IRButtons[1]->setFocus();
+  window->keys[1]->setFocus();
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
-  EXPECT_EQ(form->RadioGroup1->ItemIndex(), 0);
+  EXPECT_EQ(window->channelList->ItemIndex(), 0);
   EXPECT_TRUE(Sent().isEmpty());
 }
 
 TEST_F(ChannelList, TheProgramsSettingRunsTheHandlerOnlyForAChange) {
   Start();
   Sent();
-  form->RadioGroup1->SetItemIndex(0);
+  window->channelList->SetItemIndex(0);
   EXPECT_TRUE(Sent().isEmpty());
-  form->RadioGroup1->SetItemIndex(5);
+  window->channelList->SetItemIndex(5);
   EXPECT_EQ(Sent(), ChannelFrame(5));
-  form->RadioGroup1->SetItemIndex(-1);
+  window->channelList->SetItemIndex(-1);
   EXPECT_TRUE(Sent().isEmpty());
   for (int k = 0; k < 8; ++k)
-    EXPECT_FALSE(form->RadioGroup1->Entry(k)->isChecked());
-  EXPECT_THROW(form->RadioGroup1->SetItemIndex(8), std::out_of_range);
+    EXPECT_FALSE(window->channelList->Entry(k)->isChecked());
+  EXPECT_THROW(window->channelList->SetItemIndex(8), std::out_of_range);
 }
 
 TEST_F(ChannelList, TabWithoutASelectionPassesTheListBy) {
   Start();
-  form->RadioGroup1->SetItemIndex(-1);
+  window->channelList->SetItemIndex(-1);
   for (int k = 0; k < 8; ++k)
-    EXPECT_EQ(form->RadioGroup1->Entry(k)->focusPolicy() & Qt::TabFocus, 0) << k;
+    EXPECT_EQ(window->channelList->Entry(k)->focusPolicy() & Qt::TabFocus, 0) << k;
 }
 
 TEST_F(ChannelList, AFailedSendLeavesTheSelectionMovedAndTheKeysAsTheyWere) {
   WriteSettings(Gbk(QStringLiteral("[红外通道IR4]\r\n按键1=别的\r\n")));
   Start();
-  QTest::mouseClick(form->Button1, Qt::LeftButton);  // close
+  QTest::mouseClick(window->portToggle, Qt::LeftButton);  // close
   ClickChannel(4);
   EXPECT_EQ(reports.shown, QStringList(QStringLiteral("error: Port Not Open.")));
-  EXPECT_EQ(form->RadioGroup1->ItemIndex(), 4);
-  EXPECT_EQ(form->IRButtons[1]->text(), QStringLiteral("IRButton1"));
+  EXPECT_EQ(window->channelList->ItemIndex(), 4);
+  EXPECT_EQ(window->keys[1]->text(), QStringLiteral("IRButton1"));
   // Clicking it again does not retry; another entry and back does.
-  QTest::mouseClick(form->Button1, Qt::LeftButton);  // open
+  QTest::mouseClick(window->portToggle, Qt::LeftButton);  // open
   Sent();
   ClickChannel(4);
   EXPECT_TRUE(Sent().isEmpty());
   ClickChannel(5);
   ClickChannel(4);
   EXPECT_EQ(Sent(), ChannelFrame(5) + ChannelFrame(4));
-  EXPECT_EQ(form->IRButtons[1]->text(), QStringLiteral("别的"));
+  EXPECT_EQ(window->keys[1]->text(), QStringLiteral("别的"));
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
-#include "FormFixture.h"
+#include "AppFixture.h"
 
-#include "TRadioGroup.h"
+#include "RadioList.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -12,7 +12,7 @@
 
 namespace {
 
-using ChannelNames = FormFixture;
+using ChannelNames = AppFixture;
 
 QStringList DefaultLabels() {
   QStringList labels;
@@ -21,17 +21,17 @@ QStringList DefaultLabels() {
   return labels;
 }
 
-QStringList EditTexts(const TForm2& dialog) {
+QStringList EditTexts(const ChannelNamesDialog& dialog) {
   QStringList texts;
-  for (const QLineEdit* edit : dialog.Edits)
+  for (const QLineEdit* edit : dialog.nameEdits)
     texts << edit->text();
   return texts;
 }
 
 TEST_F(ChannelNames, FirstStartShowsTheDefaultLabelsAndAnEmptyDialog) {
   Start();
-  EXPECT_EQ(form->RadioGroup1->Items(), DefaultLabels());
-  form->N1->trigger();
+  EXPECT_EQ(window->channelList->Items(), DefaultLabels());
+  window->editChannelNamesAction->trigger();
   EXPECT_EQ(EditTexts(*dialog), QStringList(8, QString()));
   EXPECT_FALSE(QFile::exists(SettingsPath()));
   EXPECT_TRUE(QFileInfo(folder.filePath(QStringLiteral("Save"))).isDir());
@@ -43,21 +43,25 @@ TEST_F(ChannelNames, TheDialogIsLaidOutAsDesigned) {
   EXPECT_FALSE(dialog->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
   EXPECT_TRUE(dialog->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
   for (int i = 0; i < 8; ++i) {
-    EXPECT_EQ(dialog->Labels[i]->text(), DefaultLabels()[i] + QStringLiteral("："));
-    EXPECT_EQ(dialog->Labels[i]->geometry(), QRect(16, 8 + 24 * i, 89, 13));
-    EXPECT_EQ(dialog->Edits[i]->geometry(), QRect(120, 4 + 24 * i, 137, 21));
+    EXPECT_EQ(dialog->nameLabels[i]->objectName(), QStringLiteral("nameLabel%1").arg(i + 1));
+    EXPECT_EQ(dialog->nameEdits[i]->objectName(), QStringLiteral("nameEdit%1").arg(i + 1));
+    EXPECT_EQ(dialog->nameLabels[i]->text(), DefaultLabels()[i] + QStringLiteral("："));
+    EXPECT_EQ(dialog->nameLabels[i]->geometry(), QRect(16, 8 + 24 * i, 89, 13));
+    EXPECT_EQ(dialog->nameEdits[i]->geometry(), QRect(120, 4 + 24 * i, 137, 21));
   }
-  EXPECT_EQ(dialog->Button1->text(), QStringLiteral("保存"));
-  EXPECT_EQ(dialog->Button1->geometry(), QRect(40, 200, 75, 25));
-  EXPECT_EQ(dialog->Button2->text(), QStringLiteral("退出"));
-  EXPECT_EQ(dialog->Button2->geometry(), QRect(128, 200, 75, 25));
-  form->N1->trigger();
+  EXPECT_EQ(dialog->saveButton->objectName(), "saveButton");
+  EXPECT_EQ(dialog->exitButton->objectName(), "exitButton");
+  EXPECT_EQ(dialog->saveButton->text(), QStringLiteral("保存"));
+  EXPECT_EQ(dialog->saveButton->geometry(), QRect(40, 200, 75, 25));
+  EXPECT_EQ(dialog->exitButton->text(), QStringLiteral("退出"));
+  EXPECT_EQ(dialog->exitButton->geometry(), QRect(128, 200, 75, 25));
+  window->editChannelNamesAction->trigger();
   EXPECT_EQ(dialog->frameGeometry().size(), QSize(285, 274));
   EXPECT_EQ(dialog->frameGeometry().topLeft(), QPoint(467, 160));
   // The controls keep their places when the dialog is resized.
   dialog->resize(400, 400);
-  EXPECT_EQ(dialog->Button2->geometry(), QRect(128, 200, 75, 25));
-  EXPECT_EQ(dialog->Edits[7]->nextInFocusChain(), dialog->Button1);
+  EXPECT_EQ(dialog->exitButton->geometry(), QRect(128, 200, 75, 25));
+  EXPECT_EQ(dialog->nameEdits[7]->nextInFocusChain(), dialog->saveButton);
 }
 
 TEST_F(ChannelNames, StoredNamesFillTheListAndTheDialog) {
@@ -66,8 +70,8 @@ TEST_F(ChannelNames, StoredNamesFillTheListAndTheDialog) {
   QStringList expected = DefaultLabels();
   expected[0] = QStringLiteral("电视");
   expected[7] = QStringLiteral("窗帘");
-  EXPECT_EQ(form->RadioGroup1->Items(), expected);
-  form->N1->trigger();
+  EXPECT_EQ(window->channelList->Items(), expected);
+  window->editChannelNamesAction->trigger();
   EXPECT_EQ(EditTexts(*dialog),
             QStringList({QStringLiteral("电视"), "", "", "", "", "", "", QStringLiteral("窗帘")}));
 }
@@ -77,86 +81,86 @@ TEST_F(ChannelNames, SaveRefillsTheListKeepsTheChannelAndSurvivesARestart) {
   Start();
   ClickChannel(1);
   Sent();
-  form->N1->trigger();
+  window->editChannelNamesAction->trigger();
   for (int i = 0; i < 8; ++i)
-    dialog->Edits[i]->setText(QStringLiteral("通道名%1").arg(i + 1));
-  dialog->Edits[2]->clear();
-  dialog->Edits[4]->setText(QStringLiteral("\"投影\""));
-  QTest::mouseClick(dialog->Button1, Qt::LeftButton);
+    dialog->nameEdits[i]->setText(QStringLiteral("通道名%1").arg(i + 1));
+  dialog->nameEdits[2]->clear();
+  dialog->nameEdits[4]->setText(QStringLiteral("\"投影\""));
+  QTest::mouseClick(dialog->saveButton, Qt::LeftButton);
 
   QStringList shown = EditTexts(*dialog);
-  EXPECT_EQ(form->RadioGroup1->Items(), shown);
-  EXPECT_EQ(form->RadioGroup1->Items()[2], QString());
-  EXPECT_EQ(form->RadioGroup1->ItemIndex(), 1);
+  EXPECT_EQ(window->channelList->Items(), shown);
+  EXPECT_EQ(window->channelList->Items()[2], QString());
+  EXPECT_EQ(window->channelList->ItemIndex(), 1);
   EXPECT_TRUE(Sent().isEmpty());
-  EXPECT_EQ(form->IRButtons[1]->text(), QStringLiteral("风速"));
+  EXPECT_EQ(window->keys[1]->text(), QStringLiteral("风速"));
   EXPECT_TRUE(dialog->isVisible());
 
   // A key rename after Save lands in the selected channel's section.
   ClickKey(2);
-  form->Edit1->setText(QStringLiteral("摆风"));
-  QTest::mouseClick(form->Button2, Qt::LeftButton);
+  window->renameEdit->setText(QStringLiteral("摆风"));
+  QTest::mouseClick(window->renameButton, Qt::LeftButton);
   EXPECT_TRUE(
       ReadSettings().contains(Gbk(QStringLiteral("[红外通道IR1]\r\n按键1=风速\r\n按键2=摆风"))));
 
   // After a restart: the empty name shows the default label, the quotes are gone.
   dialog.reset();
-  form.reset();
+  window.reset();
   Start();
   QStringList expected = shown;
   expected[2] = DefaultLabels()[2];
   expected[4] = QStringLiteral("投影");
-  EXPECT_EQ(form->RadioGroup1->Items(), expected);
-  form->N1->trigger();
-  EXPECT_EQ(dialog->Edits[2]->text(), QString());
+  EXPECT_EQ(window->channelList->Items(), expected);
+  window->editChannelNamesAction->trigger();
+  EXPECT_EQ(dialog->nameEdits[2]->text(), QString());
   EXPECT_TRUE(reports.shown.isEmpty()) << reports.shown.join('\n').toStdString();
 }
 
 TEST_F(ChannelNames, ExitDropsTypedTextsAndShowingAgainReloadsThem) {
   WriteSettings(Gbk(QStringLiteral("[IR通道]\r\n1=空调\r\n")));
   Start();
-  form->N1->trigger();
-  dialog->Edits[1]->setText(QStringLiteral("改了"));
-  QTest::mouseClick(dialog->Button2, Qt::LeftButton);
+  window->editChannelNamesAction->trigger();
+  dialog->nameEdits[1]->setText(QStringLiteral("改了"));
+  QTest::mouseClick(dialog->exitButton, Qt::LeftButton);
   EXPECT_FALSE(dialog->isVisible());
-  form->N1->trigger();
-  EXPECT_EQ(dialog->Edits[1]->text(), QStringLiteral("空调"));
-  dialog->Edits[1]->setText(QStringLiteral("又改"));
+  window->editChannelNamesAction->trigger();
+  EXPECT_EQ(dialog->nameEdits[1]->text(), QStringLiteral("空调"));
+  dialog->nameEdits[1]->setText(QStringLiteral("又改"));
   dialog->close();
   EXPECT_FALSE(dialog->isVisible());
-  form->N1->trigger();
-  EXPECT_EQ(dialog->Edits[1]->text(), QStringLiteral("空调"));
-  EXPECT_EQ(form->RadioGroup1->Items()[1], QStringLiteral("空调"));
+  window->editChannelNamesAction->trigger();
+  EXPECT_EQ(dialog->nameEdits[1]->text(), QStringLiteral("空调"));
+  EXPECT_EQ(window->channelList->Items()[1], QStringLiteral("空调"));
 }
 
 TEST_F(ChannelNames, ARefusedSaveShowsOneErrorAndKeepsTheTypedTexts) {
   ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("SaveIRpatch.ini")));
   Start();
-  form->N1->trigger();
-  dialog->Edits[0]->setText(QStringLiteral("新名"));
-  QTest::mouseClick(dialog->Button1, Qt::LeftButton);
+  window->editChannelNamesAction->trigger();
+  dialog->nameEdits[0]->setText(QStringLiteral("新名"));
+  QTest::mouseClick(dialog->saveButton, Qt::LeftButton);
   EXPECT_EQ(reports.shown,
             QStringList(QStringLiteral("error: Unable to write to ") + SettingsPath() + u'.'));
-  EXPECT_EQ(form->RadioGroup1->Items()[0], QStringLiteral("新名"));
+  EXPECT_EQ(window->channelList->Items()[0], QStringLiteral("新名"));
   EXPECT_TRUE(dialog->isVisible());
-  EXPECT_EQ(dialog->Edits[0]->text(), QStringLiteral("新名"));
+  EXPECT_EQ(dialog->nameEdits[0]->text(), QStringLiteral("新名"));
 }
 
 TEST_F(ChannelNames, ANameGbkCannotWriteIsRefusedAndNothingIsStored) {
   Start();
-  form->N1->trigger();
-  dialog->Edits[3]->setText(QStringLiteral("ᚠ"));
-  QTest::mouseClick(dialog->Button1, Qt::LeftButton);
+  window->editChannelNamesAction->trigger();
+  dialog->nameEdits[3]->setText(QStringLiteral("ᚠ"));
+  QTest::mouseClick(dialog->saveButton, Qt::LeftButton);
   ASSERT_EQ(reports.shown.size(), 1);
   EXPECT_TRUE(reports.shown[0].startsWith(QStringLiteral("message: ")));
-  EXPECT_EQ(form->RadioGroup1->Items(), DefaultLabels());
+  EXPECT_EQ(window->channelList->Items(), DefaultLabels());
   EXPECT_FALSE(QFile::exists(SettingsPath()));
 }
 
 TEST_F(ChannelNames, ClosingTheMainWindowWithTheDialogOpenEndsTheProgram) {
   Start();
-  form->N1->trigger();
-  dialog->Edits[0]->setText(QStringLiteral("未保存"));
+  window->editChannelNamesAction->trigger();
+  dialog->nameEdits[0]->setText(QStringLiteral("未保存"));
   QSignalSpy lastClosed(qApp, &QGuiApplication::lastWindowClosed);
   // The event loop ends by itself when the main window closes; the guard ends it otherwise.
   bool endedByItself = true;
@@ -167,7 +171,7 @@ TEST_F(ChannelNames, ClosingTheMainWindowWithTheDialogOpenEndsTheProgram) {
     QCoreApplication::quit();
   });
   guard.start(5000);
-  QTimer::singleShot(0, form.get(), [this] { form->close(); });
+  QTimer::singleShot(0, window.get(), [this] { window->close(); });
   QCoreApplication::exec();
   EXPECT_TRUE(endedByItself);
   EXPECT_EQ(lastClosed.count(), 1);

@@ -1,7 +1,9 @@
-#include "FormFixture.h"
+#include "AppFixture.h"
 
-#include "TComPort.h"
-#include "TRadioGroup.h"
+#include "Frames.h"
+#include "HexText.h"
+#include "RadioList.h"
+#include "SerialPort.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -9,30 +11,29 @@
 
 namespace {
 
-using KeyPad = FormFixture;
+using KeyPad = AppFixture;
 
 TEST_F(KeyPad, KeysStandInRowsOfTenWithTheirHexTooltips) {
   Start();
   for (int row = 1; row <= 10; ++row) {
     for (int column = 1; column <= 10; ++column) {
       const int n = 10 * (row - 1) + column;
-      QPushButton* key = form->IRButtons[n];
+      QPushButton* key = window->keys[n];
       ASSERT_NE(key, nullptr);
-      EXPECT_EQ(key->parentWidget(), form->GroupBox3);
-      EXPECT_EQ(key->objectName(), QStringLiteral("ButtonIR%1").arg(n));
-      EXPECT_EQ(key->property("Tag").toInt(), n);
+      EXPECT_EQ(key->parentWidget(), window->keyPadBox);
+      EXPECT_EQ(key->objectName(), QStringLiteral("key%1").arg(n));
       EXPECT_EQ(key->geometry(), QRect(80 * column - 72, 45 * row - 29, 75, 40)) << n;
     }
   }
   // Key 37 is the 7th key of the 4th row.
-  EXPECT_EQ(form->IRButtons[37]->geometry().topLeft(), QPoint(80 * 7 - 72, 45 * 4 - 29));
-  EXPECT_EQ(form->IRButtons[100]->geometry().bottomRight(), QPoint(802, 460));
+  EXPECT_EQ(window->keys[37]->geometry().topLeft(), QPoint(80 * 7 - 72, 45 * 4 - 29));
+  EXPECT_EQ(window->keys[100]->geometry().bottomRight(), QPoint(802, 460));
   const struct {
     int n;
     const char* hint;
   } hints[] = {{1, "01"}, {10, "0A"}, {16, "10"}, {100, "64"}};
   for (const auto& h : hints)
-    EXPECT_EQ(form->IRButtons[h.n]->toolTip(), h.hint);
+    EXPECT_EQ(window->keys[h.n]->toolTip(), h.hint);
   EXPECT_EQ(KeyCaptions()[99], QStringLiteral("IRButton100"));
 }
 
@@ -40,35 +41,46 @@ TEST_F(KeyPad, APressSendsTheKeyFrameAndFillsTheRenameBox) {
   WriteSettings(Gbk(QStringLiteral("[红外通道IR0]\r\n按键37=音量加\r\n")));
   Start();
   Sent();
-  EXPECT_FALSE(form->Button2->isEnabled());
+  EXPECT_FALSE(window->renameButton->isEnabled());
   ClickKey(37);
   EXPECT_EQ(Sent(), Frame("3E 25 01 00 00 00 00 0D"));
-  EXPECT_EQ(form->CurrentKey, QStringLiteral("37"));
-  EXPECT_EQ(form->Edit1->text(), QStringLiteral("音量加"));
-  EXPECT_TRUE(form->Button2->isEnabled());
+  EXPECT_EQ(window->currentKey, 37);
+  EXPECT_EQ(window->renameEdit->text(), QStringLiteral("音量加"));
+  EXPECT_TRUE(window->renameButton->isEnabled());
   for (int n : {1, 100}) {
     ClickKey(n);
     EXPECT_EQ(Sent(), KeyFrame(n)) << n;
   }
 }
 
+TEST_F(KeyPad, EveryKeySendsTheFrameItsHintNames) {
+  Start();
+  Sent();
+  QByteArray expected;
+  for (int n = 1; n <= 100; ++n) {
+    ClickKey(n);
+    expected += HexToBytes(KeyFrameText(window->keys[n]->toolTip().toLatin1()));
+  }
+  EXPECT_EQ(Sent(), expected);
+}
+
 TEST_F(KeyPad, APressWithThePortClosedSendsNothingAndChangesNothing) {
   Start();
   ClickKey(5);
-  form->Edit1->setText(QStringLiteral("typed"));
-  QTest::mouseClick(form->Button1, Qt::LeftButton);  // close
+  window->renameEdit->setText(QStringLiteral("typed"));
+  QTest::mouseClick(window->portToggle, Qt::LeftButton);  // close
   Sent();
   ClickKey(9);
   EXPECT_EQ(reports.shown, QStringList(QStringLiteral("error: Port Not Open.")));
   EXPECT_TRUE(Sent().isEmpty());
-  EXPECT_EQ(form->CurrentKey, QStringLiteral("5"));
-  EXPECT_EQ(form->Edit1->text(), QStringLiteral("typed"));
+  EXPECT_EQ(window->currentKey, 5);
+  EXPECT_EQ(window->renameEdit->text(), QStringLiteral("typed"));
 
-  QTest::mouseClick(form->Button1, Qt::LeftButton);  // open again
+  QTest::mouseClick(window->portToggle, Qt::LeftButton);  // open again
   ClickKey(9);
   EXPECT_EQ(Sent(), KeyFrame(9));
-  EXPECT_EQ(form->CurrentKey, QStringLiteral("9"));
-  EXPECT_EQ(form->Edit1->text(), QStringLiteral("IRButton9"));
+  EXPECT_EQ(window->currentKey, 9);
+  EXPECT_EQ(window->renameEdit->text(), QStringLiteral("IRButton9"));
 }
 
 TEST_F(KeyPad, RenameStoresUnderTheCurrentChannelAndShowsTheTextAsTyped) {
@@ -84,13 +96,13 @@ TEST_F(KeyPad, RenameStoresUnderTheCurrentChannelAndShowsTheTextAsTyped) {
   };
   for (const auto& c : cases) {
     ClickKey(12);
-    form->Edit1->setText(c.typed);
-    QTest::mouseClick(form->Button2, Qt::LeftButton);
-    EXPECT_EQ(form->IRButtons[12]->text(), c.typed);
+    window->renameEdit->setText(c.typed);
+    QTest::mouseClick(window->renameButton, Qt::LeftButton);
+    EXPECT_EQ(window->keys[12]->text(), c.typed);
     // Relabel by switching away and back.
     ClickChannel(1);
     ClickChannel(0);
-    EXPECT_EQ(form->IRButtons[12]->text(), c.shownAfterRelabel) << c.typed.toStdString();
+    EXPECT_EQ(window->keys[12]->text(), c.shownAfterRelabel) << c.typed.toStdString();
   }
   EXPECT_TRUE(ReadSettings().contains(Gbk(QStringLiteral("[红外通道IR0]"))));
   EXPECT_TRUE(reports.shown.isEmpty()) << reports.shown.join('\n').toStdString();
@@ -101,32 +113,32 @@ TEST_F(KeyPad, RenameAfterAChannelChangeLandsInTheNewChannelsSection) {
   Start();
   ClickKey(5);
   ClickChannel(1);
-  EXPECT_EQ(form->Edit1->text(), QStringLiteral("电源"));
-  QTest::mouseClick(form->Button2, Qt::LeftButton);
+  EXPECT_EQ(window->renameEdit->text(), QStringLiteral("电源"));
+  QTest::mouseClick(window->renameButton, Qt::LeftButton);
   EXPECT_EQ(ReadSettings(),
             Gbk(QStringLiteral("[红外通道IR0]\r\n按键5=电源\r\n[红外通道IR1]\r\n按键5=电源\r\n")));
   ClickChannel(0);
-  EXPECT_EQ(form->IRButtons[5]->text(), QStringLiteral("电源"));
+  EXPECT_EQ(window->keys[5]->text(), QStringLiteral("电源"));
 }
 
 TEST_F(KeyPad, EnterInTheRenameBoxDoesNotRename) {
   Start();
   ClickKey(2);
-  form->Edit1->setText(QStringLiteral("x"));
-  QTest::keyClick(form->Edit1, Qt::Key_Return);
-  EXPECT_EQ(form->IRButtons[2]->text(), QStringLiteral("IRButton2"));
+  window->renameEdit->setText(QStringLiteral("x"));
+  QTest::keyClick(window->renameEdit, Qt::Key_Return);
+  EXPECT_EQ(window->keys[2]->text(), QStringLiteral("IRButton2"));
   EXPECT_TRUE(ReadSettings().isEmpty());
 }
 
 TEST_F(KeyPad, ANameGbkCannotWriteIsRefusedAndNothingChanges) {
   Start();
   ClickKey(4);
-  form->Edit1->setText(QStringLiteral("灯😀"));
-  QTest::mouseClick(form->Button2, Qt::LeftButton);
+  window->renameEdit->setText(QStringLiteral("灯😀"));
+  QTest::mouseClick(window->renameButton, Qt::LeftButton);
   ASSERT_EQ(reports.shown.size(), 1);
   EXPECT_TRUE(reports.shown[0].startsWith(QStringLiteral("message: ")));
   EXPECT_TRUE(reports.shown[0].contains(QStringLiteral("😀")));
-  EXPECT_EQ(form->IRButtons[4]->text(), QStringLiteral("IRButton4"));
+  EXPECT_EQ(window->keys[4]->text(), QStringLiteral("IRButton4"));
   EXPECT_FALSE(QFile::exists(SettingsPath()));
 }
 
@@ -134,17 +146,17 @@ TEST_F(KeyPad, TheRenameBoxTakesAtMost2047GbkBytes) {
   Start();
   ClickKey(1);
   const QString longest = QString(1023, QChar(u'汉')) + QStringLiteral("a");  // 2047 bytes
-  form->Edit1->clear();
-  form->Edit1->insert(longest + QStringLiteral("b"));
-  EXPECT_TRUE(form->Edit1->text().isEmpty());
-  form->Edit1->insert(longest);
-  form->Edit1->setFocus();
-  QTest::keyClick(form->Edit1, Qt::Key_B);
-  EXPECT_EQ(form->Edit1->text(), longest);
-  QTest::mouseClick(form->Button2, Qt::LeftButton);
+  window->renameEdit->clear();
+  window->renameEdit->insert(longest + QStringLiteral("b"));
+  EXPECT_TRUE(window->renameEdit->text().isEmpty());
+  window->renameEdit->insert(longest);
+  window->renameEdit->setFocus();
+  QTest::keyClick(window->renameEdit, Qt::Key_B);
+  EXPECT_EQ(window->renameEdit->text(), longest);
+  QTest::mouseClick(window->renameButton, Qt::LeftButton);
   ClickChannel(1);
   ClickChannel(0);
-  EXPECT_EQ(form->IRButtons[1]->text(), longest);
+  EXPECT_EQ(window->keys[1]->text(), longest);
 }
 
 TEST_F(KeyPad, ARefusedWriteShowsTheErrorAndLeavesTheCaption) {
@@ -152,27 +164,27 @@ TEST_F(KeyPad, ARefusedWriteShowsTheErrorAndLeavesTheCaption) {
   ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("SaveIRpatch.ini")));
   Start();
   ClickKey(6);
-  form->Edit1->setText(QStringLiteral("新名"));
-  QTest::mouseClick(form->Button2, Qt::LeftButton);
+  window->renameEdit->setText(QStringLiteral("新名"));
+  QTest::mouseClick(window->renameButton, Qt::LeftButton);
   EXPECT_EQ(reports.shown,
             QStringList(QStringLiteral("error: Unable to write to ") + SettingsPath() + u'.'));
-  EXPECT_EQ(form->IRButtons[6]->text(), QStringLiteral("IRButton6"));
+  EXPECT_EQ(window->keys[6]->text(), QStringLiteral("IRButton6"));
 }
 
 TEST_F(KeyPad, FirstCaptionsComeFromTheNoChannelSectionAndStayWhenStartUpCannotSend) {
   WriteSettings(
       Gbk(QStringLiteral("[红外通道IR-1]\r\n按键3=\r\n按键4=起始\r\n[红外通道IR0]\r\n按键3=\r\n")));
-  TComPort other([this](const std::string&) { return com1.SlavePath(); });
+  SerialPort other([this](const std::string&) { return com1.SlavePath(); });
   other.Open();
   Start();
-  EXPECT_EQ(form->IRButtons[3]->text(), QString());
-  EXPECT_EQ(form->IRButtons[4]->text(), QStringLiteral("起始"));
+  EXPECT_EQ(window->keys[3]->text(), QString());
+  EXPECT_EQ(window->keys[4]->text(), QStringLiteral("起始"));
   other.Close();
-  QTest::mouseClick(form->Button1, Qt::LeftButton);
+  QTest::mouseClick(window->portToggle, Qt::LeftButton);
   ClickChannel(1);
   ClickChannel(0);
-  EXPECT_EQ(form->IRButtons[3]->text(), QStringLiteral("IRButton3"));
-  EXPECT_EQ(form->IRButtons[4]->text(), QStringLiteral("IRButton4"));
+  EXPECT_EQ(window->keys[3]->text(), QStringLiteral("IRButton3"));
+  EXPECT_EQ(window->keys[4]->text(), QStringLiteral("IRButton4"));
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
-#include "FormFixture.h"
+#include "AppFixture.h"
 
-#include "TComComboBox.h"
-#include "TComLed.h"
-#include "TComPort.h"
-#include "TRadioGroup.h"
+#include "PortChooser.h"
+#include "PortLamp.h"
+#include "RadioList.h"
+#include "SerialPort.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -18,39 +18,64 @@
 
 namespace {
 
-using MainWindow = FormFixture;
+using MainWindowTest = AppFixture;
 
-TEST_F(MainWindow, ControlsStandWhereTheLayoutPutsThem) {
+TEST_F(MainWindowTest, ControlsStandWhereTheLayoutPutsThem) {
   Start();
-  EXPECT_EQ(form->windowTitle(), QStringLiteral("红外控制器Orvix"));
-  EXPECT_EQ(form->size(), QSize(953, 471));
-  EXPECT_EQ(form->minimumSize(), form->maximumSize());
-  EXPECT_FALSE(form->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
-  EXPECT_TRUE(form->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
-  EXPECT_FALSE(form->windowIcon().isNull());
+  EXPECT_EQ(window->windowTitle(), QStringLiteral("红外控制器Orvix"));
+  EXPECT_EQ(window->size(), QSize(953, 471));
+  EXPECT_EQ(window->minimumSize(), window->maximumSize());
+  EXPECT_FALSE(window->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+  EXPECT_TRUE(window->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+  EXPECT_FALSE(window->windowIcon().isNull());
 
   const struct {
+    const char* name;
     QWidget* control;
     QWidget* parent;
     QRect geometry;
     QString caption;
   } layout[] = {
-      {form->GroupBox1, form.get(), {0, 0, 137, 471}, QStringLiteral("设置")},
-      {form->GroupBox2, form->GroupBox1, {2, 15, 133, 90}, QStringLiteral("串口设置")},
-      {form->Label1, form->GroupBox2, {8, 24, 36, 13}, QStringLiteral("串口：")},
-      {form->ComComboBox1, form->GroupBox2, {48, 20, 73, 21}, {}},
-      {form->ComLed1, form->GroupBox2, {8, 56, 25, 25}, {}},
-      {form->Button1, form->GroupBox2, {48, 56, 73, 25}, QStringLiteral("关闭串口")},
-      {form->RadioGroup1, form->GroupBox1, {2, 105, 133, 304}, QStringLiteral("IR通道选择")},
-      {form->GroupBox4, form->GroupBox1, {2, 409, 133, 60}, QStringLiteral("修改按键显示名称")},
-      {form->Button2, form->GroupBox4, {80, 22, 43, 25}, QStringLiteral("确定")},
-      {form->Edit1, form->GroupBox4, {8, 24, 65, 21}, {}},
-      {form->GroupBox3, form.get(), {137, 0, 816, 471}, QStringLiteral("公用红外控制代码")},
+      {"settingsBox", window->settingsBox, window.get(), {0, 0, 137, 471}, QStringLiteral("设置")},
+      {"portBox",
+       window->portBox,
+       window->settingsBox,
+       {2, 15, 133, 90},
+       QStringLiteral("串口设置")},
+      {"portLabel", window->portLabel, window->portBox, {8, 24, 36, 13}, QStringLiteral("串口：")},
+      {"portChooser", window->portChooser, window->portBox, {48, 20, 73, 21}, {}},
+      {"portLamp", window->portLamp, window->portBox, {8, 56, 25, 25}, {}},
+      {"portToggle",
+       window->portToggle,
+       window->portBox,
+       {48, 56, 73, 25},
+       QStringLiteral("关闭串口")},
+      {"channelList",
+       window->channelList,
+       window->settingsBox,
+       {2, 105, 133, 304},
+       QStringLiteral("IR通道选择")},
+      {"renameBox",
+       window->renameBox,
+       window->settingsBox,
+       {2, 409, 133, 60},
+       QStringLiteral("修改按键显示名称")},
+      {"renameButton",
+       window->renameButton,
+       window->renameBox,
+       {80, 22, 43, 25},
+       QStringLiteral("确定")},
+      {"renameEdit", window->renameEdit, window->renameBox, {8, 24, 65, 21}, {}},
+      {"keyPadBox",
+       window->keyPadBox,
+       window.get(),
+       {137, 0, 816, 471},
+       QStringLiteral("公用红外控制代码")},
   };
   for (const auto& row : layout) {
-    const QString name = row.control->metaObject()->className();
-    EXPECT_EQ(row.control->parentWidget(), row.parent) << name.toStdString();
-    EXPECT_EQ(row.control->geometry(), row.geometry) << name.toStdString();
+    EXPECT_EQ(row.control->objectName(), row.name);
+    EXPECT_EQ(row.control->parentWidget(), row.parent) << row.name;
+    EXPECT_EQ(row.control->geometry(), row.geometry) << row.name;
     QString caption;
     if (auto* box = qobject_cast<QGroupBox*>(row.control))
       caption = box->title();
@@ -59,30 +84,32 @@ TEST_F(MainWindow, ControlsStandWhereTheLayoutPutsThem) {
     if (auto* label = qobject_cast<QLabel*>(row.control))
       caption = label->text();
     if (!row.caption.isEmpty()) {
-      EXPECT_EQ(caption, row.caption) << name.toStdString();
+      EXPECT_EQ(caption, row.caption) << row.name;
     }
   }
-  EXPECT_TRUE(form->Edit1->text().isEmpty());
-  EXPECT_EQ(form->N1->text(), QStringLiteral("红外通道名称修改"));
+  EXPECT_TRUE(window->renameEdit->text().isEmpty());
+  EXPECT_EQ(window->editChannelNamesAction->text(), QStringLiteral("红外通道名称修改"));
+  EXPECT_EQ(window->channelMenu->objectName(), "channelMenu");
+  EXPECT_EQ(window->editChannelNamesAction->objectName(), "editChannelNamesAction");
 }
 
-TEST_F(MainWindow, EveryCaptionFitsItsControl) {
+TEST_F(MainWindowTest, EveryCaptionFitsItsControl) {
   Start();
   // Show the longest texts the layout holds.
-  form->Button1->setText(QStringLiteral("打开串口"));
+  window->portToggle->setText(QStringLiteral("打开串口"));
   std::vector<std::pair<QWidget*, QString>> captions = {
-      {form->Label1, form->Label1->text()},
-      {form->Button1, form->Button1->text()},
-      {form->Button2, form->Button2->text()},
-      {form->GroupBox1, form->GroupBox1->title()},
-      {form->GroupBox2, form->GroupBox2->title()},
-      {form->GroupBox3, form->GroupBox3->title()},
-      {form->GroupBox4, form->GroupBox4->title()},
-      {form->RadioGroup1, form->RadioGroup1->title()},
-      {form->IRButtons[100], form->IRButtons[100]->text()},
+      {window->portLabel, window->portLabel->text()},
+      {window->portToggle, window->portToggle->text()},
+      {window->renameButton, window->renameButton->text()},
+      {window->settingsBox, window->settingsBox->title()},
+      {window->portBox, window->portBox->title()},
+      {window->keyPadBox, window->keyPadBox->title()},
+      {window->renameBox, window->renameBox->title()},
+      {window->channelList, window->channelList->title()},
+      {window->keys[100], window->keys[100]->text()},
   };
   for (int k = 0; k < 8; ++k)
-    captions.emplace_back(form->RadioGroup1->Entry(k), form->RadioGroup1->Entry(k)->text());
+    captions.emplace_back(window->channelList->Entry(k), window->channelList->Entry(k)->text());
   for (const auto& [control, caption] : captions) {
     const QFontMetrics metrics(control->font());
     EXPECT_LE(metrics.horizontalAdvance(caption), control->width()) << caption.toStdString();
@@ -90,15 +117,15 @@ TEST_F(MainWindow, EveryCaptionFitsItsControl) {
   }
 }
 
-TEST_F(MainWindow, TabWalksTheListThePortBoxTheRenameBoxAndTheKeysInOrder) {
+TEST_F(MainWindowTest, TabWalksTheListThePortBoxTheRenameBoxAndTheKeysInOrder) {
   Start();
   ClickKey(1);  // "确定" takes the focus only once a key has been pressed
   ASSERT_TRUE(Activate());
-  std::vector<QWidget*> expected = {form->RadioGroup1->Entry(0), form->ComComboBox1, form->Button1,
-                                    form->Button2, form->Edit1};
+  std::vector<QWidget*> expected = {window->channelList->Entry(0), window->portChooser,
+                                    window->portToggle, window->renameButton, window->renameEdit};
   for (int n = 1; n <= 100; ++n)
-    expected.push_back(form->IRButtons[n]);
-  expected.push_back(form->RadioGroup1->Entry(0));  // and round again
+    expected.push_back(window->keys[n]);
+  expected.push_back(window->channelList->Entry(0));  // and round again
   expected.front()->setFocus(Qt::TabFocusReason);
   for (std::size_t i = 1; i < expected.size(); ++i) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -106,125 +133,125 @@ TEST_F(MainWindow, TabWalksTheListThePortBoxTheRenameBoxAndTheKeysInOrder) {
   }
 }
 
-TEST_F(MainWindow, StartWithThePortAvailableOpensItAndSelectsChannelOne) {
+TEST_F(MainWindowTest, StartWithThePortAvailableOpensItAndSelectsChannelOne) {
   Start();
   EXPECT_TRUE(reports.shown.isEmpty()) << reports.shown.join('\n').toStdString();
-  EXPECT_TRUE(form->ComPort1->Connected());
-  EXPECT_EQ(form->Button1->text(), QStringLiteral("关闭串口"));
-  EXPECT_TRUE(form->ComLed1->Lit());
-  EXPECT_EQ(form->RadioGroup1->ItemIndex(), 0);
-  EXPECT_EQ(form->ComComboBox1->currentText(), QStringLiteral("COM1"));
+  EXPECT_TRUE(window->port->Connected());
+  EXPECT_EQ(window->portToggle->text(), QStringLiteral("关闭串口"));
+  EXPECT_TRUE(window->portLamp->Lit());
+  EXPECT_EQ(window->channelList->ItemIndex(), 0);
+  EXPECT_EQ(window->portChooser->currentText(), QStringLiteral("COM1"));
   EXPECT_EQ(Sent(), ChannelFrame(0));
   EXPECT_FALSE(dialog->isVisible());
 }
 
-TEST_F(MainWindow, StartWithThePortHeldShowsBothBoxesAndKeepsTheFirstCaptions) {
-  TComPort other([this](const std::string&) { return com1.SlavePath(); });
+TEST_F(MainWindowTest, StartWithThePortHeldShowsBothBoxesAndKeepsTheFirstCaptions) {
+  SerialPort other([this](const std::string&) { return com1.SlavePath(); });
   other.Open();
   Start();
   EXPECT_EQ(reports.shown, QStringList({QStringLiteral("message: 串口坏或者已被占用！"),
                                         QStringLiteral("error: Port Not Open.")}));
-  EXPECT_FALSE(form->ComPort1->Connected());
-  EXPECT_EQ(form->Button1->text(), QStringLiteral("打开串口"));
-  EXPECT_FALSE(form->ComLed1->Lit());
-  EXPECT_EQ(form->RadioGroup1->ItemIndex(), 0);
-  EXPECT_EQ(form->IRButtons[7]->text(), QStringLiteral("IRButton7"));
+  EXPECT_FALSE(window->port->Connected());
+  EXPECT_EQ(window->portToggle->text(), QStringLiteral("打开串口"));
+  EXPECT_FALSE(window->portLamp->Lit());
+  EXPECT_EQ(window->channelList->ItemIndex(), 0);
+  EXPECT_EQ(window->keys[7]->text(), QStringLiteral("IRButton7"));
   EXPECT_TRUE(Sent().isEmpty());
 
   // Once the other program lets go, the toggle opens the port.
   other.Close();
-  QTest::mouseClick(form->Button1, Qt::LeftButton);
-  EXPECT_TRUE(form->ComPort1->Connected());
-  EXPECT_EQ(form->Button1->text(), QStringLiteral("关闭串口"));
+  QTest::mouseClick(window->portToggle, Qt::LeftButton);
+  EXPECT_TRUE(window->port->Connected());
+  EXPECT_EQ(window->portToggle->text(), QStringLiteral("关闭串口"));
 }
 
-TEST_F(MainWindow, ToggleClosesAndOpensThePort) {
+TEST_F(MainWindowTest, ToggleClosesAndOpensThePort) {
   Start();
   Sent();
-  QTest::mouseClick(form->Button1, Qt::LeftButton);
-  EXPECT_FALSE(form->ComPort1->Connected());
-  EXPECT_FALSE(form->ComLed1->Lit());
-  EXPECT_EQ(form->Button1->text(), QStringLiteral("打开串口"));
-  QTest::mouseClick(form->Button1, Qt::LeftButton);
-  EXPECT_TRUE(form->ComPort1->Connected());
-  EXPECT_TRUE(form->ComLed1->Lit());
-  EXPECT_EQ(form->Button1->text(), QStringLiteral("关闭串口"));
+  QTest::mouseClick(window->portToggle, Qt::LeftButton);
+  EXPECT_FALSE(window->port->Connected());
+  EXPECT_FALSE(window->portLamp->Lit());
+  EXPECT_EQ(window->portToggle->text(), QStringLiteral("打开串口"));
+  QTest::mouseClick(window->portToggle, Qt::LeftButton);
+  EXPECT_TRUE(window->port->Connected());
+  EXPECT_TRUE(window->portLamp->Lit());
+  EXPECT_EQ(window->portToggle->text(), QStringLiteral("关闭串口"));
   EXPECT_TRUE(reports.shown.isEmpty());
   // Toggling sends nothing.
   EXPECT_TRUE(Sent().isEmpty());
 }
 
-TEST_F(MainWindow, ChoosingAPortWhileOpenMovesTheLineThere) {
+TEST_F(MainWindowTest, ChoosingAPortWhileOpenMovesTheLineThere) {
   Start();
   Sent();
   std::vector<bool> lamp;
-  form->ComPort1->AddConnectedListener([&](bool connected) { lamp.push_back(connected); });
-  form->ComComboBox1->setCurrentText(QStringLiteral("COM2"));
+  window->port->AddConnectedListener([&](bool connected) { lamp.push_back(connected); });
+  window->portChooser->setCurrentText(QStringLiteral("COM2"));
   EXPECT_EQ(lamp, (std::vector<bool>{false, true}));
-  EXPECT_EQ(form->ComPort1->Port(), "COM2");
-  EXPECT_EQ(form->Button1->text(), QStringLiteral("关闭串口"));
+  EXPECT_EQ(window->port->Port(), "COM2");
+  EXPECT_EQ(window->portToggle->text(), QStringLiteral("关闭串口"));
   ClickKey(3);
   EXPECT_EQ(com2.ReadAll(), KeyFrame(3));
   EXPECT_TRUE(Sent().isEmpty());
   EXPECT_TRUE(reports.shown.isEmpty());
 }
 
-TEST_F(MainWindow, ChoosingAPortWhileClosedOnlyChangesTheName) {
+TEST_F(MainWindowTest, ChoosingAPortWhileClosedOnlyChangesTheName) {
   Start();
-  QTest::mouseClick(form->Button1, Qt::LeftButton);
-  form->ComComboBox1->setCurrentText(QStringLiteral("COM2"));
-  EXPECT_FALSE(form->ComPort1->Connected());
-  EXPECT_EQ(form->ComPort1->Port(), "COM2");
-  QTest::mouseClick(form->Button1, Qt::LeftButton);
-  EXPECT_TRUE(form->ComPort1->Connected());
+  QTest::mouseClick(window->portToggle, Qt::LeftButton);
+  window->portChooser->setCurrentText(QStringLiteral("COM2"));
+  EXPECT_FALSE(window->port->Connected());
+  EXPECT_EQ(window->port->Port(), "COM2");
+  QTest::mouseClick(window->portToggle, Qt::LeftButton);
+  EXPECT_TRUE(window->port->Connected());
   ClickChannel(1);
   EXPECT_EQ(com2.ReadAll(), ChannelFrame(1));
 }
 
-TEST_F(MainWindow, AFailedReopeningLeavesThePortClosedAndTheToggleReadyToOpen) {
+TEST_F(MainWindowTest, AFailedReopeningLeavesThePortClosedAndTheToggleReadyToOpen) {
   Start();
-  form->ComComboBox1->setCurrentText(QStringLiteral("COM9"));
+  window->portChooser->setCurrentText(QStringLiteral("COM9"));
   ASSERT_EQ(reports.shown.size(), 1);
   EXPECT_TRUE(
       reports.shown[0].startsWith(QStringLiteral("error: Unable to open com port (Error: ")))
       << reports.shown[0].toStdString();
-  EXPECT_FALSE(form->ComPort1->Connected());
-  EXPECT_FALSE(form->ComLed1->Lit());
-  EXPECT_EQ(form->Button1->text(), QStringLiteral("打开串口"));
+  EXPECT_FALSE(window->port->Connected());
+  EXPECT_FALSE(window->portLamp->Lit());
+  EXPECT_EQ(window->portToggle->text(), QStringLiteral("打开串口"));
 
-  form->ComComboBox1->setCurrentText(QStringLiteral("COM1"));
-  QTest::mouseClick(form->Button1, Qt::LeftButton);
-  EXPECT_TRUE(form->ComPort1->Connected());
+  window->portChooser->setCurrentText(QStringLiteral("COM1"));
+  QTest::mouseClick(window->portToggle, Qt::LeftButton);
+  EXPECT_TRUE(window->port->Connected());
 }
 
-TEST_F(MainWindow, RightClickOnTheListOrAnEntryOpensThePopupMenu) {
+TEST_F(MainWindowTest, RightClickOnTheListOrAnEntryOpensThePopupMenu) {
   Start();
-  for (QWidget* target : {static_cast<QWidget*>(form->RadioGroup1),
-                          static_cast<QWidget*>(form->RadioGroup1->Entry(5))}) {
+  for (QWidget* target : {static_cast<QWidget*>(window->channelList),
+                          static_cast<QWidget*>(window->channelList->Entry(5))}) {
     QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(3, 3),
                             target->mapToGlobal(QPoint(3, 3)));
     QApplication::sendEvent(target, &event);
-    EXPECT_TRUE(form->PopupMenu1->isVisible());
-    form->PopupMenu1->hide();
+    EXPECT_TRUE(window->channelMenu->isVisible());
+    window->channelMenu->hide();
   }
 }
 
-TEST_F(MainWindow, RightClickNeitherSelectsNorMovesTheFocus) {
+TEST_F(MainWindowTest, RightClickNeitherSelectsNorMovesTheFocus) {
   Start();
   ASSERT_TRUE(Activate());
-  form->RadioGroup1->Entry(0)->setFocus();
+  window->channelList->Entry(0)->setFocus();
   Sent();
-  QTest::mouseClick(form->RadioGroup1->Entry(5), Qt::RightButton);
-  form->PopupMenu1->hide();
-  EXPECT_EQ(form->RadioGroup1->ItemIndex(), 0);
-  EXPECT_EQ(QApplication::focusWidget(), form->RadioGroup1->Entry(0));
+  QTest::mouseClick(window->channelList->Entry(5), Qt::RightButton);
+  window->channelMenu->hide();
+  EXPECT_EQ(window->channelList->ItemIndex(), 0);
+  EXPECT_EQ(QApplication::focusWidget(), window->channelList->Entry(0));
   // The arrows still step from the selected entry.
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
-  EXPECT_EQ(form->RadioGroup1->ItemIndex(), 1);
+  EXPECT_EQ(window->channelList->ItemIndex(), 1);
   EXPECT_EQ(Sent(), ChannelFrame(1));
 }
 
-TEST_F(MainWindow, TheChooserSelectsCom1InAnyCaseOrNothing) {
+TEST_F(MainWindowTest, TheChooserSelectsCom1InAnyCaseOrNothing) {
   const struct {
     std::vector<std::string> ports;
     QString selected;
@@ -232,30 +259,30 @@ TEST_F(MainWindow, TheChooserSelectsCom1InAnyCaseOrNothing) {
   for (const auto& c : cases) {
     ports = c.ports;
     dialog.reset();
-    form.reset();
+    window.reset();
     Start();
-    EXPECT_EQ(form->ComComboBox1->currentText(), c.selected);
+    EXPECT_EQ(window->portChooser->currentText(), c.selected);
     // Start-up opens COM1 whatever the list offers.
-    EXPECT_EQ(form->ComPort1->Port(), "COM1");
-    EXPECT_TRUE(form->ComPort1->Connected());
+    EXPECT_EQ(window->port->Port(), "COM1");
+    EXPECT_TRUE(window->port->Connected());
     EXPECT_EQ(Sent(), ChannelFrame(0));
   }
 }
 
-TEST_F(MainWindow, ThePortChoosersListLinesAre13PixelsHigh) {
+TEST_F(MainWindowTest, ThePortChoosersListLinesAre13PixelsHigh) {
   Start();
-  EXPECT_EQ(form->ComComboBox1->view()->sizeHintForRow(0), 13);
-  EXPECT_EQ(form->ComComboBox1->count(), 3);
+  EXPECT_EQ(window->portChooser->view()->sizeHintForRow(0), 13);
+  EXPECT_EQ(window->portChooser->count(), 3);
 }
 
-TEST_F(MainWindow, ThePopupItemShowsTheDialogOrOnlyRaisesIt) {
+TEST_F(MainWindowTest, ThePopupItemShowsTheDialogOrOnlyRaisesIt) {
   Start();
-  form->N1->trigger();
+  window->editChannelNamesAction->trigger();
   ASSERT_TRUE(dialog->isVisible());
-  dialog->Edits[2]->setText(QStringLiteral("未保存"));
-  form->N1->trigger();
+  dialog->nameEdits[2]->setText(QStringLiteral("未保存"));
+  window->editChannelNamesAction->trigger();
   EXPECT_TRUE(dialog->isVisible());
-  EXPECT_EQ(dialog->Edits[2]->text(), QStringLiteral("未保存"));
+  EXPECT_EQ(dialog->nameEdits[2]->text(), QStringLiteral("未保存"));
   // The main window stays usable while the dialog is shown.
   Sent();
   ClickKey(1);

@@ -1,7 +1,7 @@
-#include "EComPort.h"
 #include "PortLock.h"
 #include "PtyController.h"
 #include "SerialDevice.h"
+#include "SerialPortError.h"
 
 #include <QDir>
 #include <QFile>
@@ -70,12 +70,12 @@ pid_t EndedPid() {
   return pid;
 }
 
-// The message of the EComPort that opening path raises; "opened" when it opens.
+// The message of the SerialPortError that opening path raises; "opened" when it opens.
 std::string OpenResult(const std::string& path, const TtyRoots& roots) {
   try {
     SerialDevice device(path, roots);
     return "opened";
-  } catch (const EComPort& error) {
+  } catch (const SerialPortError& error) {
     return error.what();
   }
 }

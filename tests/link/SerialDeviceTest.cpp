@@ -1,6 +1,6 @@
-#include "EComPort.h"
 #include "PtyController.h"
 #include "SerialDevice.h"
+#include "SerialPortError.h"
 #include "TtyRoots.h"
 
 #include <QDir>
@@ -61,7 +61,7 @@ TEST(SerialDevice, ActiveConsoleIsRefusedAsBusy) {
   try {
     SerialDevice device(line.SlavePath(), ttys.Roots());
     FAIL() << "console opened";
-  } catch (const EComPort& error) {
+  } catch (const SerialPortError& error) {
     EXPECT_STREQ(error.what(), "Unable to open com port (Error: 16)");
   }
 
@@ -144,7 +144,7 @@ TEST(SerialDevice, NonTerminalFailsTheLineSettingsAndIsLeftUnlocked) {
     try {
       SerialDevice device(path);
       FAIL() << "a plain file opened as a serial line";
-    } catch (const EComPort& error) {
+    } catch (const SerialPortError& error) {
       EXPECT_STREQ(error.what(), "SetCommState function failed (Error: 25)");
     }
   }

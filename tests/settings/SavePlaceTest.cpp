@@ -46,8 +46,8 @@ TEST(SavePlace, ExecutableDirectoryUpToLastSeparator) {
   }
 }
 
-TEST(SavePlace, SaveDirAndSettingsFileBesideTheExecutable) {
-  const std::filesystem::path saveDir = SaveDirFor("/opt/orvix/orvix");
+TEST(SavePlace, SaveFolderAndSettingsFileBesideTheExecutable) {
+  const std::filesystem::path saveDir = SaveFolderFor("/opt/orvix/orvix");
   EXPECT_EQ(saveDir.native(), "/opt/orvix/Save");
   EXPECT_EQ(SettingsFileFor(saveDir).native(), "/opt/orvix/SaveIRpatch.ini");
 }

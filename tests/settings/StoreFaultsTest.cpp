@@ -24,9 +24,9 @@
 #include <vector>
 
 #include "DiskFaults.h"
-#include "EIniFileException.h"
+#include "IniFile.h"
+#include "IniFileError.h"
 #include "IniSnapshot.h"
-#include "TIniFile.h"
 #include "Utf16Bytes.h"
 
 namespace {
@@ -292,7 +292,7 @@ class StoreFault : public testing::TestWithParam<FaultCase> {
         return kWriterNotSetUp;
       if (c.writer == Writer::NotRoot && IsRoot() && !BecomeNobody())
         return kWriterNotSetUp;
-      TIniFile ini(settings);
+      IniFile ini(settings);
       if (ini.ReadString("s", "k", "def") != c.read ||
           ini.Snapshot().ReadString("s", "k", "def") != c.read) {
         return kWrongRead;
@@ -300,7 +300,7 @@ class StoreFault : public testing::TestWithParam<FaultCase> {
       try {
         ini.WriteString("s", "k", kNewValue);
         return kWritten;
-      } catch (const EIniFileException& e) {
+      } catch (const IniFileError& e) {
         return std::string(e.what()) == "Unable to write to " + settings.native() ? kRefused
                                                                                   : kWrongMessage;
       } catch (...) {
@@ -336,7 +336,7 @@ TEST_P(StoreFault, WriteLandsWholeOrIsRefusedLeavingTheOldFile) {
 
   if (c.outcome == Outcome::Written) {
     EXPECT_EQ(FileBytesAt(scene_.target), c.after.value());
-    EXPECT_EQ(TIniFile(scene_.settings).ReadString("s", "k", "def"), kNewValue);
+    EXPECT_EQ(IniFile(scene_.settings).ReadString("s", "k", "def"), kNewValue);
   } else {
     EXPECT_EQ(FileBytesAt(scene_.target), before) << "the old file changed";
     EXPECT_EQ(NamesIn(targetFolder), namesBefore) << "a leftover, or a file made";
@@ -418,11 +418,11 @@ TEST_P(KilledWriter, LeavesTheOldFileOrTheNewOneNeverAMix) {
       // Writes one new number after another until killed.
       if (c.writer == Writer::NotRoot && IsRoot() && !BecomeNobody())
         ::_exit(1);
-      TIniFile ini(scene_.settings);
+      IniFile ini(scene_.settings);
       for (qint64 n = qint64{round} * 1000000;; ++n) {
         try {
           ini.WriteString("s", "k", QByteArray::number(n));
-        } catch (const EIniFileException&) {
+        } catch (const IniFileError&) {
         }
       }
     }

@@ -4,8 +4,8 @@
 #include <string>
 
 // A settings write that did not happen; what() says why ("Unable to write to <path>").
-class EIniFileException : public std::runtime_error {
+class IniFileError : public std::runtime_error {
  public:
   // Builds the exception with its full message.
-  explicit EIniFileException(const std::string& message) : std::runtime_error(message) {}
+  explicit IniFileError(const std::string& message) : std::runtime_error(message) {}
 };

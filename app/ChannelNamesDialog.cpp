@@ -1,14 +1,14 @@
-#include "Irpad.h"
+#include "ChannelNamesDialog.h"
 
 #include "FramePlacer.h"
 #include "GbkText.h"
 #include "Guarded.h"
+#include "IniFile.h"
 #include "IniSnapshot.h"
+#include "MainWindow.h"
 #include "NameInput.h"
+#include "RadioList.h"
 #include "SettingsNames.h"
-#include "TIniFile.h"
-#include "TRadioGroup.h"
-#include "Uint_Orvix.h"
 #include "WindowLook.h"
 
 #include <QLabel>
@@ -24,7 +24,8 @@ constexpr QPoint kFirstPlace(467, 160);
 
 }  // namespace
 
-TForm2::TForm2(TForm1& form1) : QWidget(nullptr, Qt::Window), form1_(form1) {
+ChannelNamesDialog::ChannelNamesDialog(MainWindow& mainWindow)
+    : QWidget(nullptr, Qt::Window), mainWindow_(mainWindow) {
   setWindowTitle(QStringLiteral("红外通道名称修改"));
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
@@ -40,34 +41,36 @@ TForm2::TForm2(TForm1& form1) : QWidget(nullptr, Qt::Window), form1_(form1) {
 
   for (int i = 0; i < kNameCount; ++i) {
     auto* label = new QLabel(DefaultChannelLabel(i + 1) + QStringLiteral("："), this);
-    label->setObjectName(QStringLiteral("Label%1").arg(i + 1));
+    label->setObjectName(QStringLiteral("nameLabel%1").arg(i + 1));
     label->setGeometry(16, 8 + 24 * i, 89, 13);
-    Labels[static_cast<std::size_t>(i)] = label;
+    nameLabels[static_cast<std::size_t>(i)] = label;
 
     auto* edit = new QLineEdit(DefaultChannelLabel(i + 1), this);
-    edit->setObjectName(QStringLiteral("Edit%1").arg(i + 1));
+    edit->setObjectName(QStringLiteral("nameEdit%1").arg(i + 1));
     edit->setGeometry(120, 4 + 24 * i, 137, 21);
     LimitToStorableNames(*edit);
-    Edits[static_cast<std::size_t>(i)] = edit;
+    nameEdits[static_cast<std::size_t>(i)] = edit;
   }
-  Button1 = new QPushButton(QStringLiteral("保存"), this);
-  Button1->setGeometry(40, 200, 75, 25);
-  Button1->setAutoDefault(false);
-  Button2 = new QPushButton(QStringLiteral("退出"), this);
-  Button2->setGeometry(128, 200, 75, 25);
-  Button2->setAutoDefault(false);
+  saveButton = new QPushButton(QStringLiteral("保存"), this);
+  saveButton->setObjectName(QStringLiteral("saveButton"));
+  saveButton->setGeometry(40, 200, 75, 25);
+  saveButton->setAutoDefault(false);
+  exitButton = new QPushButton(QStringLiteral("退出"), this);
+  exitButton->setObjectName(QStringLiteral("exitButton"));
+  exitButton->setGeometry(128, 200, 75, 25);
+  exitButton->setAutoDefault(false);
 
-  for (std::size_t i = 1; i < Edits.size(); ++i)
-    setTabOrder(Edits[i - 1], Edits[i]);
-  setTabOrder(Edits.back(), Button1);
-  setTabOrder(Button1, Button2);
+  for (std::size_t i = 1; i < nameEdits.size(); ++i)
+    setTabOrder(nameEdits[i - 1], nameEdits[i]);
+  setTabOrder(nameEdits.back(), saveButton);
+  setTabOrder(saveButton, exitButton);
 
-  Reports& reports = form1_.ReportsTo();
-  connect(Button1, &QPushButton::clicked, this, Guarded(reports, [this] { Button1Click(); }));
-  connect(Button2, &QPushButton::clicked, this, Guarded(reports, [this] { Button2Click(); }));
+  Reports& reports = mainWindow_.ReportsTo();
+  connect(saveButton, &QPushButton::clicked, this, Guarded(reports, [this] { SaveNames(); }));
+  connect(exitButton, &QPushButton::clicked, this, Guarded(reports, [this] { ExitDialog(); }));
 }
 
-void TForm2::ShowModeless() {
+void ChannelNamesDialog::ShowModeless() {
   if (isVisible()) {
     if (isMinimized())
       showNormal();
@@ -78,44 +81,44 @@ void TForm2::ShowModeless() {
   activateWindow();
 }
 
-void TForm2::showEvent(QShowEvent* event) {
+void ChannelNamesDialog::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   // Restoring from the task bar is spontaneous and keeps what was typed.
   if (event->spontaneous())
     return;
-  RunGuarded(form1_.ReportsTo(), [this] { FormShow(); });
+  RunGuarded(mainWindow_.ReportsTo(), [this] { LoadNames(); });
 }
 
-void TForm2::FormShow() {
-  const IniSnapshot settings = form1_.IniFile->Snapshot();
+void ChannelNamesDialog::LoadNames() {
+  const IniSnapshot settings = mainWindow_.settingsFile->Snapshot();
   for (int k = 0; k < kNameCount; ++k) {
-    Edits[static_cast<std::size_t>(k)]->setText(
+    nameEdits[static_cast<std::size_t>(k)]->setText(
         FromGbk(settings.ReadString(ChannelNamesSection(), ChannelNameEntry(k), "")));
   }
 }
 
-void TForm2::Button1Click() {
+void ChannelNamesDialog::SaveNames() {
   QStringList texts;
   std::array<QByteArray, kNameCount> names;
   for (int k = 0; k < kNameCount; ++k) {
-    texts << Edits[static_cast<std::size_t>(k)]->text();
-    std::optional<QByteArray> name = NameToGbk(texts.back(), form1_.ReportsTo());
+    texts << nameEdits[static_cast<std::size_t>(k)]->text();
+    std::optional<QByteArray> name = NameToGbk(texts.back(), mainWindow_.ReportsTo());
     if (!name)
       return;
     names[static_cast<std::size_t>(k)] = *name;
   }
   // The channel list shows the new names at once; the selected channel stays selected.
-  if (form1_.RadioGroup1->Items().size() == kNameCount) {
-    form1_.RadioGroup1->SetItemTexts(texts);
+  if (mainWindow_.channelList->Items().size() == kNameCount) {
+    mainWindow_.channelList->SetItemTexts(texts);
   } else {
-    form1_.RadioGroup1->SetItems(texts);
+    mainWindow_.channelList->SetItems(texts);
   }
   for (int k = 0; k < kNameCount; ++k) {
-    form1_.IniFile->WriteString(ChannelNamesSection(), ChannelNameEntry(k),
-                                names[static_cast<std::size_t>(k)]);
+    mainWindow_.settingsFile->WriteString(ChannelNamesSection(), ChannelNameEntry(k),
+                                          names[static_cast<std::size_t>(k)]);
   }
 }
 
-void TForm2::Button2Click() {
+void ChannelNamesDialog::ExitDialog() {
   hide();
 }

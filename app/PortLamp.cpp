@@ -1,6 +1,6 @@
-#include "TComLed.h"
+#include "PortLamp.h"
 
-#include "TComPort.h"
+#include "SerialPort.h"
 
 #include <QPainter>
 #include <QRadialGradient>
@@ -28,7 +28,7 @@ QPixmap LampPicture(bool lit) {
 
 }  // namespace
 
-TComLed::TComLed(TComPort& port, QWidget* parent)
+PortLamp::PortLamp(SerialPort& port, QWidget* parent)
     : QWidget(parent),
       port_(port),
       lit_(port.Connected()),
@@ -41,11 +41,11 @@ TComLed::TComLed(TComPort& port, QWidget* parent)
   });
 }
 
-TComLed::~TComLed() {
+PortLamp::~PortLamp() {
   port_.RemoveConnectedListener(listenerId_);
 }
 
-void TComLed::paintEvent(QPaintEvent*) {
+void PortLamp::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   const QPixmap& picture = lit_ ? litPicture_ : darkPicture_;
   painter.drawPixmap((width() - picture.width()) / 2, (height() - picture.height()) / 2, picture);

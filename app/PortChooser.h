@@ -5,20 +5,20 @@
 #include <string>
 #include <vector>
 
-class TComPort;
+class SerialPort;
 
 // The port chooser: a pick-only list of serial port names bound to a port. A change of selection,
 // by mouse or keyboard, sets the port's name; the handler's errors go to the caller's slot.
-class TComComboBox : public QComboBox {
+class PortChooser : public QComboBox {
   Q_OBJECT
 
  public:
   // A chooser listing names, with the entry equal to port's name (any letter case) selected, or
   // none. Never throws.
-  TComComboBox(TComPort& port, const std::vector<std::string>& names, QWidget* parent = nullptr);
+  PortChooser(SerialPort& port, const std::vector<std::string>& names, QWidget* parent = nullptr);
 
-  // Sets the port's name to the selected entry (close and reopen when open). Throws EComPort when
-  // the reopening fails; the port is then closed.
+  // Sets the port's name to the selected entry (close and reopen when open). Throws SerialPortError
+  // when the reopening fails; the port is then closed.
   void Choose();
 
  signals:
@@ -26,5 +26,5 @@ class TComComboBox : public QComboBox {
   void Chosen();
 
  private:
-  TComPort& port_;
+  SerialPort& port_;
 };

@@ -1,10 +1,10 @@
-#include "FormFixture.h"
+#include "AppFixture.h"
 
 #include "Frames.h"
 #include "GbkText.h"
 #include "HexText.h"
 #include "PathText.h"
-#include "TRadioGroup.h"
+#include "RadioList.h"
 
 #include <QFile>
 #include <QPushButton>
@@ -30,21 +30,21 @@ QByteArray ChannelFrame(int k) {
   return HexToBytes(ChannelSelectFrameText(k));
 }
 
-FormFixture::FormFixture() {
+AppFixture::AppFixture() {
   EXPECT_TRUE(folder.isValid());
   executable = TextToPath(folder.filePath(QStringLiteral("Orvix")));
 }
 
-FormFixture::~FormFixture() {
+AppFixture::~AppFixture() {
   dialog.reset();
-  form.reset();
+  window.reset();
   // Names of any bytes (a folder named in GBK) are removed here; QTemporaryDir sees only texts.
   std::error_code error;
   for (const auto& entry : std::filesystem::directory_iterator(TextToPath(folder.path()), error))
     std::filesystem::remove_all(entry.path(), error);
 }
 
-StartupInputs FormFixture::Inputs() {
+StartupInputs AppFixture::Inputs() {
   StartupInputs inputs;
   inputs.executablePath = executable;
   const std::string missing = folder.filePath(QStringLiteral("no-such-device")).toStdString();
@@ -59,51 +59,51 @@ StartupInputs FormFixture::Inputs() {
   return inputs;
 }
 
-void FormFixture::Start() {
-  form = std::make_unique<TForm1>(Inputs(), reports);
-  dialog = std::make_unique<TForm2>(*form);
-  form->SetChannelNamesDialog(dialog.get());
-  form->show();
+void AppFixture::Start() {
+  window = std::make_unique<MainWindow>(Inputs(), reports);
+  dialog = std::make_unique<ChannelNamesDialog>(*window);
+  window->SetChannelNamesDialog(dialog.get());
+  window->show();
 }
 
-QString FormFixture::SettingsPath() const {
+QString AppFixture::SettingsPath() const {
   return folder.filePath(QStringLiteral("SaveIRpatch.ini"));
 }
 
-void FormFixture::WriteSettings(const QByteArray& content) {
+void AppFixture::WriteSettings(const QByteArray& content) {
   QFile file(SettingsPath());
   ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
   file.write(content);
 }
 
-QByteArray FormFixture::ReadSettings() const {
+QByteArray AppFixture::ReadSettings() const {
   QFile file(SettingsPath());
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-QStringList FormFixture::KeyCaptions() const {
+QStringList AppFixture::KeyCaptions() const {
   QStringList captions;
-  for (int n = 1; n <= TForm1::kKeyCount; ++n)
-    captions << form->IRButtons[n]->text();
+  for (int n = 1; n <= MainWindow::kKeyCount; ++n)
+    captions << window->keys[n]->text();
   return captions;
 }
 
-void FormFixture::ClickKey(int n) {
-  QTest::mouseClick(form->IRButtons[n], Qt::LeftButton);
+void AppFixture::ClickKey(int n) {
+  QTest::mouseClick(window->keys[n], Qt::LeftButton);
 }
 
-void FormFixture::ClickChannel(int k) {
-  QTest::mouseClick(form->RadioGroup1->Entry(k), Qt::LeftButton);
+void AppFixture::ClickChannel(int k) {
+  QTest::mouseClick(window->channelList->Entry(k), Qt::LeftButton);
 }
 
-void FormFixture::DoubleClickChannel(int k) {
-  QWidget* entry = form->RadioGroup1->Entry(k);
+void AppFixture::DoubleClickChannel(int k) {
+  QWidget* entry = window->channelList->Entry(k);
   QTest::mouseClick(entry, Qt::LeftButton);
   QTest::mouseDClick(entry, Qt::LeftButton);
   QTest::mouseRelease(entry, Qt::LeftButton);
 }
 
-bool FormFixture::Activate() {
-  form->activateWindow();
-  return QTest::qWaitForWindowActive(form.get());
+bool AppFixture::Activate() {
+  window->activateWindow();
+  return QTest::qWaitForWindowActive(window.get());
 }

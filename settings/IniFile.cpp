@@ -1,10 +1,10 @@
-#include "TIniFile.h"
+#include "IniFile.h"
 
 #include "AtomicReplace.h"
-#include "EIniFileException.h"
 #include "IniBody.h"
 #include "IniEdit.h"
 #include "IniFileBytes.h"
+#include "IniFileError.h"
 #include "IniRead.h"
 #include "IniSnapshot.h"
 #include "PathText.h"
@@ -12,21 +12,21 @@
 namespace {
 
 [[noreturn]] void ThrowUnableToWrite(const std::filesystem::path& path) {
-  throw EIniFileException("Unable to write to " + PathToMessageBytes(path));
+  throw IniFileError("Unable to write to " + PathToMessageBytes(path));
 }
 
 }  // namespace
 
-QByteArray TIniFile::ReadString(QByteArrayView section, QByteArrayView key,
-                                QByteArrayView def) const {
+QByteArray IniFile::ReadString(QByteArrayView section, QByteArrayView key,
+                               QByteArrayView def) const {
   const ini::FileBytes file = ini::ReadFileBytes(fileName_);
   return ini::ReadIniString(file.content.constData(), file.content.size(), section, key, def);
 }
 
-void TIniFile::WriteString(QByteArrayView section, QByteArrayView key, QByteArrayView value) {
+void IniFile::WriteString(QByteArrayView section, QByteArrayView key, QByteArrayView value) {
   if (ini::BreaksLines(section) || ini::BreaksLines(key) || ini::BreaksLines(value)) {
-    throw EIniFileException("Cannot store a name or value holding a line break or a zero byte in " +
-                            PathToMessageBytes(fileName_));
+    throw IniFileError("Cannot store a name or value holding a line break or a zero byte in " +
+                       PathToMessageBytes(fileName_));
   }
   const ini::FileBytes file = ini::ReadFileBytes(fileName_);
   // Something there that cannot be read, or is no file, must not be replaced by a file of one key.
@@ -44,7 +44,7 @@ void TIniFile::WriteString(QByteArrayView section, QByteArrayView key, QByteArra
     ThrowUnableToWrite(fileName_);
 }
 
-IniSnapshot TIniFile::Snapshot() const {
+IniSnapshot IniFile::Snapshot() const {
   ini::FileBytes file = ini::ReadFileBytes(fileName_);
   const bool missing = file.state != ini::FileBytes::State::Read;
   return IniSnapshot(std::move(file.content), missing);

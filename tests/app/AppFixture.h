@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Irpad.h"
+#include "ChannelNamesDialog.h"
+#include "MainWindow.h"
 #include "PtyController.h"
 #include "RecordingReports.h"
-#include "Uint_Orvix.h"
 
 #include <QByteArray>
 #include <QTemporaryDir>
@@ -27,12 +27,13 @@ QByteArray ChannelFrame(int k);
 // Both windows built as the program builds them, in a temporary executable folder, with
 // pseudo-terminals as COM1 and COM2 and a missing device as COM9. The chooser offers COM1, COM2 and
 // COM9.
-class FormFixture : public ::testing::Test {
+class AppFixture : public ::testing::Test {
  protected:
-  FormFixture();
-  ~FormFixture() override;
+  AppFixture();
+  ~AppFixture() override;
 
-  // Builds Form1 (running its start-up) and Form2, as the program entry does.
+  // Builds the main window (running its start-up) and the channel-names dialog, as the program
+  // entry does.
   void Start();
   // Returns the inputs start-up gets.
   StartupInputs Inputs();
@@ -61,8 +62,8 @@ class FormFixture : public ::testing::Test {
   PtyController com1;
   PtyController com2;
   RecordingReports reports;
-  std::unique_ptr<TForm1> form;
-  std::unique_ptr<TForm2> dialog;
+  std::unique_ptr<MainWindow> window;
+  std::unique_ptr<ChannelNamesDialog> dialog;
   // The port names the chooser offers.
   std::vector<std::string> ports{"COM1", "COM2", "COM9"};
 };

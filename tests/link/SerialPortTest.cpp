@@ -1,6 +1,6 @@
-#include "EComPort.h"
 #include "PtyController.h"
-#include "TComPort.h"
+#include "SerialPort.h"
+#include "SerialPortError.h"
 
 #include <QTemporaryDir>
 
@@ -37,25 +37,25 @@ std::string Upper(std::string text) {
   return text;
 }
 
-// The message of the EComPort that action raises; fails the test when it raises nothing.
+// The message of the SerialPortError that action raises; fails the test when it raises nothing.
 template <typename Action>
 std::string ErrorOf(Action action, int* code = nullptr) {
   try {
     action();
-  } catch (const EComPort& error) {
+  } catch (const SerialPortError& error) {
     if (code)
       *code = error.Code();
     return error.what();
   }
-  ADD_FAILURE() << "no EComPort raised";
+  ADD_FAILURE() << "no SerialPortError raised";
   return {};
 }
 
 std::string OpenText(int code) {
-  return std::string(ComPortStep::kOpen) + " (Error: " + std::to_string(code) + ")";
+  return std::string(SerialStep::kOpen) + " (Error: " + std::to_string(code) + ")";
 }
 
-// Opens path with a TComPort in a child process; returns "opened" or the exception's message.
+// Opens path with a SerialPort in a child process; returns "opened" or the exception's message.
 std::string OpenInChildProcess(const std::string& path, const TtyRoots& roots) {
   int pipeFds[2];
   if (pipe2(pipeFds, O_CLOEXEC) != 0)
@@ -65,7 +65,7 @@ std::string OpenInChildProcess(const std::string& path, const TtyRoots& roots) {
     ::close(pipeFds[0]);
     std::string result;
     try {
-      TComPort port([&](const std::string&) { return path; }, roots);
+      SerialPort port([&](const std::string&) { return path; }, roots);
       port.Open();
       result = "opened";
     } catch (const std::exception& error) {
@@ -225,7 +225,7 @@ bool WaitForInput(const std::string& path) {
 
 // Two controllers on COM1 and COM2 (names in any case); other names resolve to a missing device.
 // Lock files go to a folder of the test's own.
-class TComPortTest : public ::testing::Test {
+class SerialPortTest : public ::testing::Test {
  protected:
   void SetUp() override {
     port_.AddConnectedListener([this](bool connected) {
@@ -253,18 +253,18 @@ class TComPortTest : public ::testing::Test {
   QTemporaryDir missing_;
   PtyController com1_;
   PtyController com2_;
-  TComPort port_{Resolver(), Roots()};
+  SerialPort port_{Resolver(), Roots()};
   std::vector<bool> told_;
 };
 
 using Told = std::vector<bool>;
 
-TEST_F(TComPortTest, StartsClosedOnCom1) {
+TEST_F(SerialPortTest, StartsClosedOnCom1) {
   EXPECT_EQ(port_.Port(), "COM1");
   EXPECT_FALSE(port_.Connected());
 }
 
-TEST_F(TComPortTest, OpensAndClosesTellingListenersOncePerChange) {
+TEST_F(SerialPortTest, OpensAndClosesTellingListenersOncePerChange) {
   port_.Open();
   EXPECT_TRUE(port_.Connected());
   port_.Open();
@@ -277,7 +277,7 @@ TEST_F(TComPortTest, OpensAndClosesTellingListenersOncePerChange) {
   EXPECT_EQ(told_, (Told{true, false, true, false}));
 }
 
-TEST_F(TComPortTest, RemovedListenerIsNoLongerTold) {
+TEST_F(SerialPortTest, RemovedListenerIsNoLongerTold) {
   int otherTold = 0;
   const int id = port_.AddConnectedListener([&](bool) { ++otherTold; });
   port_.Open();
@@ -288,10 +288,10 @@ TEST_F(TComPortTest, RemovedListenerIsNoLongerTold) {
   EXPECT_EQ(told_, (Told{true, false}));
 }
 
-TEST_F(TComPortTest, DestructorClosesWithoutTellingAndFreesTheLine) {
+TEST_F(SerialPortTest, DestructorClosesWithoutTellingAndFreesTheLine) {
   int told = 0;
   {
-    TComPort port(Resolver(), Roots());
+    SerialPort port(Resolver(), Roots());
     port.Open();
     port.AddConnectedListener([&](bool) { ++told; });
   }
@@ -300,7 +300,7 @@ TEST_F(TComPortTest, DestructorClosesWithoutTellingAndFreesTheLine) {
   EXPECT_TRUE(port_.Connected());
 }
 
-TEST_F(TComPortTest, OpeningSetsRawLineSettingsWhateverTheLineHadBefore) {
+TEST_F(SerialPortTest, OpeningSetsRawLineSettingsWhateverTheLineHadBefore) {
   MakeCooked(com1_.SlavePath());
   port_.Open();
   const int fd = ::open(com1_.SlavePath().c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
@@ -318,7 +318,7 @@ TEST_F(TComPortTest, OpeningSetsRawLineSettingsWhateverTheLineHadBefore) {
   EXPECT_EQ(tio.c_lflag & (ICANON | ECHO | ISIG | IEXTEN), 0u);
 }
 
-TEST_F(TComPortTest, EveryByteValueArrivesUnalteredAndIsCounted) {
+TEST_F(SerialPortTest, EveryByteValueArrivesUnalteredAndIsCounted) {
   MakeCooked(com1_.SlavePath());
   port_.Open();
   QByteArray all;
@@ -338,7 +338,7 @@ TEST_F(TComPortTest, EveryByteValueArrivesUnalteredAndIsCounted) {
   EXPECT_EQ(com1_.ReadAll(), QByteArray());
 }
 
-TEST_F(TComPortTest, WriteWhileClosedRaisesPortNotOpenAndSendsNothing) {
+TEST_F(SerialPortTest, WriteWhileClosedRaisesPortNotOpenAndSendsNothing) {
   int code = 0;
   EXPECT_EQ(ErrorOf([&] { port_.Write(Frame(1)); }, &code), "Port Not Open");
   EXPECT_EQ(code, -1);
@@ -348,7 +348,7 @@ TEST_F(TComPortTest, WriteWhileClosedRaisesPortNotOpenAndSendsNothing) {
   EXPECT_EQ(com1_.ReadAll(), QByteArray());
 }
 
-TEST_F(TComPortTest, SetPortWhileOpenReopensOnTheNewLine) {
+TEST_F(SerialPortTest, SetPortWhileOpenReopensOnTheNewLine) {
   port_.Open();
   port_.SetPort("COM2");
   EXPECT_EQ(port_.Port(), "COM2");
@@ -358,12 +358,12 @@ TEST_F(TComPortTest, SetPortWhileOpenReopensOnTheNewLine) {
   EXPECT_EQ(com2_.Read(8), Frame(7));
   EXPECT_EQ(com1_.ReadAll(), QByteArray());
   // The old line is free again.
-  TComPort other(Resolver(), Roots());
+  SerialPort other(Resolver(), Roots());
   other.Open();
   EXPECT_TRUE(other.Connected());
 }
 
-TEST_F(TComPortTest, SetPortWhileClosedOnlyStoresTheName) {
+TEST_F(SerialPortTest, SetPortWhileClosedOnlyStoresTheName) {
   port_.SetPort("COM2");
   EXPECT_EQ(port_.Port(), "COM2");
   EXPECT_FALSE(port_.Connected());
@@ -373,7 +373,7 @@ TEST_F(TComPortTest, SetPortWhileClosedOnlyStoresTheName) {
   EXPECT_EQ(com2_.Read(8), Frame(9));
 }
 
-TEST_F(TComPortTest, SetPortToTheSameNameDoesNotReopenButAnotherCaseDoes) {
+TEST_F(SerialPortTest, SetPortToTheSameNameDoesNotReopenButAnotherCaseDoes) {
   port_.Open();
   port_.SetPort("COM1");
   EXPECT_EQ(told_, (Told{true}));
@@ -384,8 +384,8 @@ TEST_F(TComPortTest, SetPortToTheSameNameDoesNotReopenButAnotherCaseDoes) {
   EXPECT_EQ(com1_.Read(8), Frame(3));
 }
 
-TEST_F(TComPortTest, FailedReopeningRaisesAndLeavesThePortClosed) {
-  TComPort holder(Resolver(), Roots());
+TEST_F(SerialPortTest, FailedReopeningRaisesAndLeavesThePortClosed) {
+  SerialPort holder(Resolver(), Roots());
   holder.SetPort("COM2");
   holder.Open();
   const struct {
@@ -409,16 +409,16 @@ TEST_F(TComPortTest, FailedReopeningRaisesAndLeavesThePortClosed) {
   }
 }
 
-TEST_F(TComPortTest, SetPortKeepsTheOldNameWhenTheOpenPortCannotBeClosed) {
+TEST_F(SerialPortTest, SetPortKeepsTheOldNameWhenTheOpenPortCannotBeClosed) {
   const std::string result = RunOnControllingLine(com1_.SlavePath(), [&](const auto& toBackground) {
-    TComPort port(Resolver(), Roots());
+    SerialPort port(Resolver(), Roots());
     port.Open();
     toBackground();
     std::string text;
     try {
       port.SetPort("COM2");
       text = "no error";
-    } catch (const EComPort& error) {
+    } catch (const SerialPortError& error) {
       text = error.what();
     }
     return text + " | " + port.Port() + (port.Connected() ? " open" : " closed");
@@ -428,7 +428,7 @@ TEST_F(TComPortTest, SetPortKeepsTheOldNameWhenTheOpenPortCannotBeClosed) {
 
 // The fixture's controllers keep their lines open, as a socat pair or a monitor would: exclusive
 // mode left behind would outlive the port's own opening.
-TEST_F(TComPortTest, EveryWayOfLettingGoEndsExclusiveUseForOtherUsers) {
+TEST_F(SerialPortTest, EveryWayOfLettingGoEndsExclusiveUseForOtherUsers) {
   port_.Open();
   EXPECT_EQ(OpenAsOrdinaryUser(com1_.SlavePath()), EBUSY);
   port_.Close();
@@ -439,13 +439,13 @@ TEST_F(TComPortTest, EveryWayOfLettingGoEndsExclusiveUseForOtherUsers) {
   EXPECT_EQ(OpenAsOrdinaryUser(com1_.SlavePath()), 0) << "after choosing another port";
 
   {
-    TComPort held(Resolver(), Roots());
+    SerialPort held(Resolver(), Roots());
     held.Open();
   }
   EXPECT_EQ(OpenAsOrdinaryUser(com1_.SlavePath()), 0) << "after the destructor";
 }
 
-TEST_F(TComPortTest, LineInAnotherOpenersExclusiveUseIsBusyAndStaysExclusive) {
+TEST_F(SerialPortTest, LineInAnotherOpenersExclusiveUseIsBusyAndStaysExclusive) {
   const int other = ::open(com1_.SlavePath().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
   ASSERT_GE(other, 0);
   ASSERT_EQ(ioctl(other, TIOCEXCL), 0);
@@ -458,25 +458,25 @@ TEST_F(TComPortTest, LineInAnotherOpenersExclusiveUseIsBusyAndStaysExclusive) {
   EXPECT_TRUE(port_.Connected());
 }
 
-TEST_F(TComPortTest, MissingDeviceCannotBeOpened) {
+TEST_F(SerialPortTest, MissingDeviceCannotBeOpened) {
   port_.SetPort("COM5");
   EXPECT_EQ(ErrorOf([&] { port_.Open(); }), OpenText(ENOENT));
   EXPECT_FALSE(port_.Connected());
   EXPECT_TRUE(told_.empty());
 }
 
-TEST(TComPort, NamesThatCouldLeaveDevAreMissing) {
+TEST(SerialPort, NamesThatCouldLeaveDevAreMissing) {
   for (const char* name : {"", "..", "../tmp"}) {
-    TComPort port;
+    SerialPort port;
     port.SetPort(name);
     EXPECT_EQ(ErrorOf([&] { port.Open(); }), OpenText(ENOENT)) << name;
     EXPECT_FALSE(port.Connected()) << name;
   }
 }
 
-TEST_F(TComPortTest, SecondPortOnTheSameLineIsRefusedUntilTheFirstCloses) {
+TEST_F(SerialPortTest, SecondPortOnTheSameLineIsRefusedUntilTheFirstCloses) {
   port_.Open();
-  TComPort second(Resolver(), Roots());
+  SerialPort second(Resolver(), Roots());
   int code = 0;
   const std::string text = ErrorOf([&] { second.Open(); }, &code);
   EXPECT_GT(code, 0);
@@ -487,16 +487,16 @@ TEST_F(TComPortTest, SecondPortOnTheSameLineIsRefusedUntilTheFirstCloses) {
   EXPECT_TRUE(second.Connected());
 }
 
-TEST_F(TComPortTest, AnotherProcessIsRefusedUntilThePortCloses) {
+TEST_F(SerialPortTest, AnotherProcessIsRefusedUntilThePortCloses) {
   port_.Open();
   const std::string refused = OpenInChildProcess(com1_.SlavePath(), Roots());
-  EXPECT_EQ(refused.rfind(std::string(ComPortStep::kOpen) + " (Error: ", 0), 0u) << refused;
+  EXPECT_EQ(refused.rfind(std::string(SerialStep::kOpen) + " (Error: ", 0), 0u) << refused;
   EXPECT_EQ(refused, OpenText(EBUSY)) << "refused by the port's lock file";
   port_.Close();
   EXPECT_EQ(OpenInChildProcess(com1_.SlavePath(), Roots()), "opened");
 }
 
-TEST_F(TComPortTest, LineWithoutModemLinesStillOpens) {
+TEST_F(SerialPortTest, LineWithoutModemLinesStillOpens) {
   // A pseudo-terminal has no DTR or RTS to clear; the port must open all the same.
   const int fd = ::open(com1_.SlavePath().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
   ASSERT_GE(fd, 0);
@@ -510,7 +510,7 @@ TEST_F(TComPortTest, LineWithoutModemLinesStillOpens) {
   EXPECT_TRUE(port_.Connected());
 }
 
-TEST_F(TComPortTest, StalledLineEndsTheWriteShortWithoutRaising) {
+TEST_F(SerialPortTest, StalledLineEndsTheWriteShortWithoutRaising) {
   port_.Open();
   ASSERT_GT(com1_.FillLine(), 0);
   const auto start = std::chrono::steady_clock::now();
@@ -528,7 +528,7 @@ TEST_F(TComPortTest, StalledLineEndsTheWriteShortWithoutRaising) {
   EXPECT_EQ(com1_.Read(8), Frame(6));
 }
 
-TEST_F(TComPortTest, FrameOnANearlyFullLineGoesOutWholeOrNotAtAll) {
+TEST_F(SerialPortTest, FrameOnANearlyFullLineGoesOutWholeOrNotAtAll) {
   port_.Open();
   const qsizetype filled = com1_.FillLine();
   ASSERT_GT(filled, 0);
@@ -554,7 +554,7 @@ TEST_F(TComPortTest, FrameOnANearlyFullLineGoesOutWholeOrNotAtAll) {
   EXPECT_EQ(com1_.Read(8), Frame(0x15));
 }
 
-TEST_F(TComPortTest, VanishedLineFailsTheWriteAndStillCloses) {
+TEST_F(SerialPortTest, VanishedLineFailsTheWriteAndStillCloses) {
   port_.Open();
   com1_.CloseMaster();
   int code = 0;
@@ -566,7 +566,7 @@ TEST_F(TComPortTest, VanishedLineFailsTheWriteAndStillCloses) {
   EXPECT_EQ(told_, (Told{true, false}));
 }
 
-TEST_F(TComPortTest, ControllerBytesNeverDisturbSendingAndAreGoneAfterReopening) {
+TEST_F(SerialPortTest, ControllerBytesNeverDisturbSendingAndAreGoneAfterReopening) {
   port_.Open();
   const QByteArray answer(3000, '\x55');
   com1_.Send(answer);

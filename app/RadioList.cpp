@@ -1,4 +1,4 @@
-#include "TRadioGroup.h"
+#include "RadioList.h"
 
 #include <QContextMenuEvent>
 #include <QKeyEvent>
@@ -24,22 +24,22 @@ constexpr int kLeftMargin = 8;
 
 }  // namespace
 
-TRadioGroup::TRadioGroup(const QString& title, QWidget* parent) : QGroupBox(title, parent) {}
+RadioList::RadioList(const QString& title, QWidget* parent) : QGroupBox(title, parent) {}
 
-void TRadioGroup::SetItemIndex(int index) {
+void RadioList::SetItemIndex(int index) {
   if (index < -1 || index >= static_cast<int>(entries_.size()))
     throw std::out_of_range("List index out of bounds (" + std::to_string(index) + ")");
   Select(index, index != -1);
 }
 
-QStringList TRadioGroup::Items() const {
+QStringList RadioList::Items() const {
   QStringList texts;
   for (const QRadioButton* entry : entries_)
     texts << entry->text();
   return texts;
 }
 
-void TRadioGroup::SetItems(const QStringList& texts) {
+void RadioList::SetItems(const QStringList& texts) {
   for (QRadioButton* entry : entries_)
     delete entry;
   entries_.clear();
@@ -57,20 +57,20 @@ void TRadioGroup::SetItems(const QStringList& texts) {
   ArrangeEntries();
 }
 
-void TRadioGroup::SetItemTexts(const QStringList& texts) {
+void RadioList::SetItemTexts(const QStringList& texts) {
   if (texts.size() != static_cast<qsizetype>(entries_.size()))
     throw std::invalid_argument("entry count differs");
   for (std::size_t i = 0; i < entries_.size(); ++i)
     entries_[i]->setText(texts[static_cast<qsizetype>(i)]);
 }
 
-QRadioButton* TRadioGroup::Entry(int index) const {
+QRadioButton* RadioList::Entry(int index) const {
   if (index < 0 || index >= static_cast<int>(entries_.size()))
     throw std::out_of_range("List index out of bounds (" + std::to_string(index) + ")");
   return entries_[static_cast<std::size_t>(index)];
 }
 
-void TRadioGroup::EntryClicked(int index) {
+void RadioList::EntryClicked(int index) {
   // A click on the selected entry (or the second half of a double click) changes nothing. Only a
   // left click gets here, so a right click never moves the focus.
   entries_[static_cast<std::size_t>(index)]->setFocusPolicy(Qt::StrongFocus);
@@ -78,14 +78,14 @@ void TRadioGroup::EntryClicked(int index) {
   Select(index, true);
 }
 
-void TRadioGroup::Step(int from, int delta) {
+void RadioList::Step(int from, int delta) {
   const int count = static_cast<int>(entries_.size());
   const int next = (from + delta + count) % count;
   entries_[static_cast<std::size_t>(next)]->setFocus(Qt::OtherFocusReason);
   Select(next, true);
 }
 
-void TRadioGroup::Select(int index, bool notify) {
+void RadioList::Select(int index, bool notify) {
   if (index == itemIndex_)
     return;
   itemIndex_ = index;
@@ -100,7 +100,7 @@ void TRadioGroup::Select(int index, bool notify) {
     emit Click();
 }
 
-void TRadioGroup::ArrangeEntries() {
+void RadioList::ArrangeEntries() {
   if (entries_.empty())
     return;
   const int count = static_cast<int>(entries_.size());
@@ -113,12 +113,12 @@ void TRadioGroup::ArrangeEntries() {
   }
 }
 
-void TRadioGroup::resizeEvent(QResizeEvent* event) {
+void RadioList::resizeEvent(QResizeEvent* event) {
   QGroupBox::resizeEvent(event);
   ArrangeEntries();
 }
 
-void TRadioGroup::contextMenuEvent(QContextMenuEvent* event) {
+void RadioList::contextMenuEvent(QContextMenuEvent* event) {
   // Entries ignore the event, so it arrives here from them too.
   if (popupMenu_ == nullptr)
     return QGroupBox::contextMenuEvent(event);
@@ -126,7 +126,7 @@ void TRadioGroup::contextMenuEvent(QContextMenuEvent* event) {
   event->accept();
 }
 
-bool TRadioGroup::eventFilter(QObject* watched, QEvent* event) {
+bool RadioList::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() != QEvent::KeyPress)
     return QGroupBox::eventFilter(watched, event);
   const auto* key = static_cast<QKeyEvent*>(event);

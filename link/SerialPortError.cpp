@@ -1,4 +1,4 @@
-#include "EComPort.h"
+#include "SerialPortError.h"
 
 namespace {
 
@@ -8,5 +8,5 @@ std::string Message(const std::string& step, int code) {
 
 }  // namespace
 
-EComPort::EComPort(const std::string& step, int code)
+SerialPortError::SerialPortError(const std::string& step, int code)
     : std::runtime_error(Message(step, code)), code_(code) {}

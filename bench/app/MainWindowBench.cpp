@@ -1,9 +1,9 @@
 #include "GbkText.h"
+#include "MainWindow.h"
 #include "PathText.h"
 #include "PtyController.h"
+#include "RadioList.h"
 #include "Reports.h"
-#include "TRadioGroup.h"
-#include "Uint_Orvix.h"
 
 #include <QApplication>
 #include <QFile>
@@ -69,8 +69,8 @@ struct Bench {
 void BM_BuildMainWindowWithStartUp(benchmark::State& state) {
   Bench bench(12);
   for (auto _ : state) {
-    TForm1 form(bench.inputs, bench.reports);
-    benchmark::DoNotOptimize(form.IRButtons[100]);
+    MainWindow window(bench.inputs, bench.reports);
+    benchmark::DoNotOptimize(window.keys[100]);
     state.PauseTiming();
     bench.com1.ReadAll(0);
     state.ResumeTiming();
@@ -82,8 +82,8 @@ BENCHMARK(BM_BuildMainWindowWithStartUp)->Unit(benchmark::kMillisecond);
 
 void BM_KeyPress(benchmark::State& state) {
   Bench bench;
-  TForm1 form(bench.inputs, bench.reports);
-  QPushButton* key = form.IRButtons[37];
+  MainWindow window(bench.inputs, bench.reports);
+  QPushButton* key = window.keys[37];
   for (auto _ : state) {
     key->click();
     bench.DrainNowAndThen(state);
@@ -96,11 +96,11 @@ BENCHMARK(BM_KeyPress)->Unit(benchmark::kMicrosecond);
 // Switching between channels 1 and 2 with relabelling, on a file of names of range(0) bytes.
 void BM_ChannelChange(benchmark::State& state) {
   Bench bench(static_cast<int>(state.range(0)));
-  TForm1 form(bench.inputs, bench.reports);
+  MainWindow window(bench.inputs, bench.reports);
   int k = 0;
   for (auto _ : state) {
     k = 1 - k;
-    form.RadioGroup1->SetItemIndex(k);
+    window.channelList->SetItemIndex(k);
     bench.DrainNowAndThen(state);
   }
   if (bench.reports.shown != 0)

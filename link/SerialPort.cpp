@@ -1,17 +1,17 @@
-#include "TComPort.h"
+#include "SerialPort.h"
 
-#include "EComPort.h"
 #include "SerialDevice.h"
+#include "SerialPortError.h"
 
 #include <algorithm>
 
-TComPort::TComPort(PortResolver resolver, TtyRoots roots)
+SerialPort::SerialPort(PortResolver resolver, TtyRoots roots)
     : resolver_(std::move(resolver)), roots_(std::move(roots)) {}
 
 // The device's own destructor discards and closes without raising.
-TComPort::~TComPort() = default;
+SerialPort::~SerialPort() = default;
 
-void TComPort::SetPort(const std::string& name) {
+void SerialPort::SetPort(const std::string& name) {
   if (name == port_)
     return;
   const bool reopen = device_ != nullptr;
@@ -22,11 +22,11 @@ void TComPort::SetPort(const std::string& name) {
     Open();
 }
 
-bool TComPort::Connected() const noexcept {
+bool SerialPort::Connected() const noexcept {
   return device_ != nullptr;
 }
 
-void TComPort::SetConnected(bool connected) {
+void SerialPort::SetConnected(bool connected) {
   if (connected) {
     Open();
   } else {
@@ -34,14 +34,14 @@ void TComPort::SetConnected(bool connected) {
   }
 }
 
-void TComPort::Open() {
+void SerialPort::Open() {
   if (device_)
     return;
   device_ = std::make_unique<SerialDevice>(resolver_(port_), roots_);
   Notify();
 }
 
-void TComPort::Close() {
+void SerialPort::Close() {
   if (!device_)
     return;
   device_->Close();
@@ -49,23 +49,23 @@ void TComPort::Close() {
   Notify();
 }
 
-qint64 TComPort::Write(QByteArrayView bytes) {
+qint64 SerialPort::Write(QByteArrayView bytes) {
   if (!device_)
-    throw EComPort(ComPortStep::kPortNotOpen);
+    throw SerialPortError(SerialStep::kPortNotOpen);
   return device_->Write(bytes);
 }
 
-int TComPort::AddConnectedListener(ConnectedListener listener) {
+int SerialPort::AddConnectedListener(ConnectedListener listener) {
   const int id = nextListenerId_++;
   listeners_.emplace_back(id, std::move(listener));
   return id;
 }
 
-void TComPort::RemoveConnectedListener(int id) {
+void SerialPort::RemoveConnectedListener(int id) {
   std::erase_if(listeners_, [id](const auto& entry) { return entry.first == id; });
 }
 
-void TComPort::Notify() {
+void SerialPort::Notify() {
   // A copy, so a listener may add or remove listeners while being told.
   const auto listeners = listeners_;
   const bool connected = Connected();

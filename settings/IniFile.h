@@ -9,10 +9,10 @@ class IniSnapshot;
 
 // The settings file in the private-profile (INI) format, GBK text. Holds only its path: every
 // read consults the file as it is at that moment, and every write is in the file on return.
-class TIniFile {
+class IniFile {
  public:
   // Remembers fileName (the system's own name, bytes on POSIX); touches no file. Never throws.
-  explicit TIniFile(std::filesystem::path fileName) noexcept : fileName_(std::move(fileName)) {}
+  explicit IniFile(std::filesystem::path fileName) noexcept : fileName_(std::move(fileName)) {}
 
   // Returns the settings file's full path.
   const std::filesystem::path& FileName() const noexcept { return fileName_; }
@@ -24,7 +24,7 @@ class TIniFile {
 
   // Stores value under section/key, creating file, section and key as needed, keeping every other
   // byte of the file and its encoding, replacing the file atomically with its mode, owner and group
-  // kept. Throws EIniFileException "Unable to write to <path>" (the path's own bytes) when the file
+  // kept. Throws IniFileError "Unable to write to <path>" (the path's own bytes) when the file
   // cannot be replaced so (not a regular file, read-only, no space, a foreign owner the process
   // cannot keep), leaving the file as it was, or a message naming the problem (writing nothing)
   // when a name or the value holds CR, LF or NUL.

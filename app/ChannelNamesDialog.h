@@ -7,19 +7,19 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class TForm1;
+class MainWindow;
 
 // The channel-names dialog: eight edits for the eight channel names, "保存" and "退出". Modeless;
 // it reaches the settings file and the channel list through the main window.
-class TForm2 : public QWidget {
+class ChannelNamesDialog : public QWidget {
   Q_OBJECT
 
  public:
   // Number of channel names the dialog edits.
   static constexpr int kNameCount = 8;
 
-  // Builds the hidden dialog for form1, which must outlive it. Never throws.
-  explicit TForm2(TForm1& form1);
+  // Builds the hidden dialog for mainWindow, which must outlive it. Never throws.
+  explicit ChannelNamesDialog(MainWindow& mainWindow);
 
   // Shows the dialog (loading the stored names) or, when it is shown already, only brings it to
   // the front, keeping what was typed. Never throws.
@@ -27,22 +27,23 @@ class TForm2 : public QWidget {
 
   // Loads the stored channel names into the edits; a channel without one gets an empty edit.
   // Never throws.
-  void FormShow();
+  void LoadNames();
   // Puts the eight texts into the channel list as they stand, keeping its selection, then stores
-  // them under keys "0".."7". Throws EIniFileException when the settings file refuses a write.
-  void Button1Click();
+  // them under keys "0".."7". Throws IniFileError when the settings file refuses a write.
+  void SaveNames();
   // Hides the dialog; nothing is stored.
-  void Button2Click();
+  void ExitDialog();
 
-  // The labels, edits and buttons; Labels[i] is "Label<i+1>", Edits[i] is "Edit<i+1>".
-  std::array<QLabel*, kNameCount> Labels{};
-  std::array<QLineEdit*, kNameCount> Edits{};
-  QPushButton* Button1 = nullptr;
-  QPushButton* Button2 = nullptr;
+  // The labels, edits and buttons; nameLabels[i] is "nameLabel<i+1>", nameEdits[i] is
+  // "nameEdit<i+1>".
+  std::array<QLabel*, kNameCount> nameLabels{};
+  std::array<QLineEdit*, kNameCount> nameEdits{};
+  QPushButton* saveButton = nullptr;
+  QPushButton* exitButton = nullptr;
 
  protected:
   void showEvent(QShowEvent* event) override;
 
  private:
-  TForm1& form1_;
+  MainWindow& mainWindow_;
 };

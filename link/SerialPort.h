@@ -14,24 +14,24 @@ class SerialDevice;
 
 // The serial component: one port with fixed line settings (9600 8N1, no handshake, DTR and RTS
 // off) that only sends. Runs on the calling thread; keeps no thread of its own.
-class TComPort {
+class SerialPort {
  public:
   // Listener told the new state after every opening and every closing.
   using ConnectedListener = std::function<void(bool connected)>;
 
   // A closed port named "COM1"; resolver maps port names to device paths, roots tell where the
   // consoles and the lock files are. Never throws.
-  explicit TComPort(PortResolver resolver = ResolvePortName, TtyRoots roots = {});
+  explicit SerialPort(PortResolver resolver = ResolvePortName, TtyRoots roots = {});
   // Closes the port if open, without telling listeners; never throws.
-  ~TComPort();
-  TComPort(const TComPort&) = delete;
-  TComPort& operator=(const TComPort&) = delete;
+  ~SerialPort();
+  SerialPort(const SerialPort&) = delete;
+  SerialPort& operator=(const SerialPort&) = delete;
 
   // Returns the port name.
   const std::string& Port() const noexcept { return port_; }
   // Stores name when it differs (letter case counting); an open port is closed and opened again on
-  // the new name. Throws EComPort when the reopening fails (the port is then closed on the new
-  // name) or when closing fails (the port then stays open on the old name).
+  // the new name. Throws SerialPortError when the reopening fails (the port is then closed on the
+  // new name) or when closing fails (the port then stays open on the old name).
   void SetPort(const std::string& name);
 
   // Returns whether the port is open.
@@ -39,18 +39,18 @@ class TComPort {
   // Opens (true) or closes (false) the port; see Open and Close.
   void SetConnected(bool connected);
   // Opens the device exclusively, with a lock file, and applies the line settings; nothing when
-  // already open. Throws EComPort ("Unable to open com port", "SetCommState function failed", ...)
-  // and stays closed on failure; a device held by another process's lock file or exclusive use is
-  // "Unable to open com port (Error: 16)".
+  // already open. Throws SerialPortError ("Unable to open com port", "SetCommState function
+  // failed", ...) and stays closed on failure; a device held by another process's lock file or
+  // exclusive use is "Unable to open com port (Error: 16)".
   void Open();
   // Discards pending transfers, closes the device and removes the lock file; nothing when already
-  // closed. Throws EComPort "PurgeComm function failed" and stays open when pending transfers
-  // cannot be discarded.
+  // closed. Throws SerialPortError "PurgeComm function failed" and stays open when pending
+  // transfers cannot be discarded.
   void Close();
 
   // Writes all of bytes as one request and returns when they have left (or the write time limit of
-  // 100 ms per byte + 1000 ms has passed), giving the count written. Throws EComPort "Port Not
-  // Open" when closed, "WriteFile function failed" when the system fails the write.
+  // 100 ms per byte + 1000 ms has passed), giving the count written. Throws SerialPortError "Port
+  // Not Open" when closed, "WriteFile function failed" when the system fails the write.
   qint64 Write(QByteArrayView bytes);
 
   // Adds a listener and returns its id for RemoveConnectedListener.

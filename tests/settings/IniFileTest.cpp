@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "DiskFaults.h"
-#include "EIniFileException.h"
+#include "IniFile.h"
+#include "IniFileError.h"
 #include "IniSnapshot.h"
 #include "PathText.h"
-#include "TIniFile.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ void PutFile(const QString& path, QByteArrayView bytes) {
   ASSERT_EQ(file.write(bytes.data(), bytes.size()), bytes.size());
 }
 
-class TIniFileOnDisk : public testing::Test {
+class IniFileOnDisk : public testing::Test {
  protected:
   void TearDown() override {
     for (const QString& path : immutable_)
@@ -49,15 +49,15 @@ class TIniFileOnDisk : public testing::Test {
   std::vector<QString> immutable_;
 };
 
-TEST_F(TIniFileOnDisk, ReadsOfMissingFileGiveDefaultAndCreateNothing) {
-  const TIniFile ini(TextToPath(path_));
+TEST_F(IniFileOnDisk, ReadsOfMissingFileGiveDefaultAndCreateNothing) {
+  const IniFile ini(TextToPath(path_));
   EXPECT_EQ(ini.ReadString("s", "k", "def"), "def");
   EXPECT_EQ(ini.Snapshot().ReadString("s", "k", "def"), "def");
   EXPECT_FALSE(QFileInfo::exists(path_));
 }
 
-TEST_F(TIniFileOnDisk, WritesCreateAndExtendTheFile) {
-  TIniFile ini(TextToPath(path_));
+TEST_F(IniFileOnDisk, WritesCreateAndExtendTheFile) {
+  IniFile ini(TextToPath(path_));
   ini.WriteString("s", "k", "v");
   EXPECT_EQ(FileBytes(path_), "[s]\r\nk=v\r\n");
   ini.WriteString("t", "a", "1");
@@ -67,21 +67,21 @@ TEST_F(TIniFileOnDisk, WritesCreateAndExtendTheFile) {
   EXPECT_EQ(ini.ReadString("S", "k", "def"), "w");
 }
 
-TEST_F(TIniFileOnDisk, EachReadSeesAnotherWritersChange) {
-  TIniFile ini(TextToPath(path_));
+TEST_F(IniFileOnDisk, EachReadSeesAnotherWritersChange) {
+  IniFile ini(TextToPath(path_));
   ini.WriteString("s", "k", "1");
   ASSERT_EQ(ini.ReadString("s", "k", "def"), "1");
   PutFile(path_, "[s]\r\nk=2\r\n");  // same size, same second: no cache may hide it
   EXPECT_EQ(ini.ReadString("s", "k", "def"), "2");
-  TIniFile other(TextToPath(path_));
+  IniFile other(TextToPath(path_));
   other.WriteString("s", "k", "3");
   EXPECT_EQ(ini.ReadString("s", "k", "def"), "3");
   QFile::remove(path_);
   EXPECT_EQ(ini.ReadString("s", "k", "def"), "def");
 }
 
-TEST_F(TIniFileOnDisk, SnapshotKeepsItsMomentAndReadsAsTheFile) {
-  TIniFile ini(TextToPath(path_));
+TEST_F(IniFileOnDisk, SnapshotKeepsItsMomentAndReadsAsTheFile) {
+  IniFile ini(TextToPath(path_));
   PutFile(path_, "[s]\r\nk=\"1\"\r\n[S]\r\nj=x\r\n");
   const IniSnapshot snapshot = ini.Snapshot();
   PutFile(path_, "[s]\r\nk=2\r\n");
@@ -90,7 +90,7 @@ TEST_F(TIniFileOnDisk, SnapshotKeepsItsMomentAndReadsAsTheFile) {
   EXPECT_EQ(ini.ReadString("s", "k", "def"), "2");
 }
 
-TEST_F(TIniFileOnDisk, StoredValueLeavesFileUntouched) {
+TEST_F(IniFileOnDisk, StoredValueLeavesFileUntouched) {
   PutFile(path_, "[s]\nk = v\n");
   const QDateTime old = QDateTime::fromSecsSinceEpoch(1000000000);
   {
@@ -98,29 +98,29 @@ TEST_F(TIniFileOnDisk, StoredValueLeavesFileUntouched) {
     ASSERT_TRUE(file.open(QIODevice::ReadWrite));
     ASSERT_TRUE(file.setFileTime(old, QFileDevice::FileModificationTime));
   }
-  TIniFile(TextToPath(path_)).WriteString("s", "K", "v");
+  IniFile(TextToPath(path_)).WriteString("s", "K", "v");
   EXPECT_EQ(QFileInfo(path_).lastModified(), old);
   EXPECT_EQ(FileBytes(path_), "[s]\nk = v\n");
 }
 
-TEST_F(TIniFileOnDisk, ReplacingKeepsPermissions) {
+TEST_F(IniFileOnDisk, ReplacingKeepsPermissions) {
   PutFile(path_, "[s]\r\nk=1\r\n");
   const auto permissions = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup;
   ASSERT_TRUE(QFile::setPermissions(path_, permissions));
-  TIniFile(TextToPath(path_)).WriteString("s", "k", "2");
+  IniFile(TextToPath(path_)).WriteString("s", "k", "2");
   EXPECT_EQ(FileBytes(path_), "[s]\r\nk=2\r\n");
   const auto ownerGroupOther = QFile::Permissions::fromInt(0x7077);  // not the "user" bits
   EXPECT_EQ(QFile::permissions(path_) & ownerGroupOther, permissions);
 }
 
-TEST_F(TIniFileOnDisk, RefusedWhenThePathIsAFolder) {
+TEST_F(IniFileOnDisk, RefusedWhenThePathIsAFolder) {
   ASSERT_TRUE(QDir(dir_.path()).mkpath("SaveIRpatch.ini"));
   PutFile(path_ + "/keep", "kept");
-  TIniFile ini(TextToPath(path_));
+  IniFile ini(TextToPath(path_));
   try {
     ini.WriteString("s", "k", "v");
     FAIL() << "no exception";
-  } catch (const EIniFileException& e) {
+  } catch (const IniFileError& e) {
     EXPECT_EQ(std::string(e.what()), ("Unable to write to " + path_).toStdString());
   }
   EXPECT_TRUE(QFileInfo(path_).isDir());
@@ -128,40 +128,40 @@ TEST_F(TIniFileOnDisk, RefusedWhenThePathIsAFolder) {
   EXPECT_EQ(ini.ReadString("s", "k", "def"), "def");
 }
 
-TEST_F(TIniFileOnDisk, RefusedWhenTheFolderIsMissing) {
+TEST_F(IniFileOnDisk, RefusedWhenTheFolderIsMissing) {
   const QString path = dir_.filePath(QString::fromUtf8("缺少/SaveIRpatch.ini"));
   try {
-    TIniFile(TextToPath(path)).WriteString("s", "k", "v");
+    IniFile(TextToPath(path)).WriteString("s", "k", "v");
     FAIL() << "no exception";
-  } catch (const EIniFileException& e) {
+  } catch (const IniFileError& e) {
     EXPECT_EQ(std::string(e.what()), "Unable to write to " + path.toStdString());
   }
   EXPECT_FALSE(QFileInfo::exists(path));
 }
 
-TEST_F(TIniFileOnDisk, RefusedWriteLeavesTheOldFileWhole) {
+TEST_F(IniFileOnDisk, RefusedWriteLeavesTheOldFileWhole) {
   PutFile(path_, "; keep\r\n[s]\r\nk=old\r\n");
   if (!MakeImmutable(path_))
     GTEST_SKIP() << "no immutable flag on this file system";
-  TIniFile ini(TextToPath(path_));
-  EXPECT_THROW(ini.WriteString("s", "k", "new"), EIniFileException);
-  EXPECT_THROW(ini.WriteString("t", "k", "new"), EIniFileException);
+  IniFile ini(TextToPath(path_));
+  EXPECT_THROW(ini.WriteString("s", "k", "new"), IniFileError);
+  EXPECT_THROW(ini.WriteString("t", "k", "new"), IniFileError);
   EXPECT_EQ(FileBytes(path_), "; keep\r\n[s]\r\nk=old\r\n");
   EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden).size(), 1) << "a leftover";
 }
 
-TEST_F(TIniFileOnDisk, LineBreakingTextRefusedAndNothingWritten) {
+TEST_F(IniFileOnDisk, LineBreakingTextRefusedAndNothingWritten) {
   const QByteArray bad[] = {"a\rb", "a\nb", QByteArray("a\0b", 3)};
   const QString missing = dir_.filePath("missing.ini");
   PutFile(path_, "[s]\r\nk=v\r\n");
   for (const QByteArray& b : bad) {
     for (const QString& path : {path_, missing}) {
-      TIniFile ini(TextToPath(path));
+      IniFile ini(TextToPath(path));
       for (int which = 0; which < 3; ++which) {
         try {
           ini.WriteString(which == 0 ? b : "s", which == 1 ? b : "k", which == 2 ? b : "v2");
           ADD_FAILURE() << "no exception for " << b.toHex().toStdString() << " in " << which;
-        } catch (const EIniFileException& e) {
+        } catch (const IniFileError& e) {
           const std::string message = e.what();
           EXPECT_NE(message.find("line break"), std::string::npos) << message;
           EXPECT_NE(message.find(path.toStdString()), std::string::npos) << message;
@@ -173,8 +173,8 @@ TEST_F(TIniFileOnDisk, LineBreakingTextRefusedAndNothingWritten) {
   EXPECT_FALSE(QFileInfo::exists(missing));
 }
 
-TEST_F(TIniFileOnDisk, GbkNamesRoundTripThroughTheFile) {
-  TIniFile ini(TextToPath(path_));
+TEST_F(IniFileOnDisk, GbkNamesRoundTripThroughTheFile) {
+  IniFile ini(TextToPath(path_));
   const QByteArray section = "\xBA\xEC\xCD\xE2\xCD\xA8\xB5\xC0IR1";  // 红外通道IR1
   const QByteArray names[] = {"\x81\x5C", "\x81\x5B", "\x81\x5D", "\x81\x41", "\x81\x61"};
   for (const QByteArray& key : names)

@@ -11,12 +11,12 @@ class QRadioButton;
 // A captioned column of radio entries whose selection may be none (index -1). It emits Click only
 // when the selection moves to another entry: by a click, by an arrow key (wrapping) or by the
 // program; never for the selected entry, for -1 or for a refill.
-class TRadioGroup : public QGroupBox {
+class RadioList : public QGroupBox {
   Q_OBJECT
 
  public:
   // An empty group captioned title. Never throws.
-  explicit TRadioGroup(const QString& title, QWidget* parent = nullptr);
+  explicit RadioList(const QString& title, QWidget* parent = nullptr);
 
   // Returns the selected entry's index, -1 when none is selected.
   int ItemIndex() const noexcept { return itemIndex_; }

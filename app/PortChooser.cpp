@@ -1,6 +1,6 @@
-#include "TComComboBox.h"
+#include "PortChooser.h"
 
-#include "TComPort.h"
+#include "SerialPort.h"
 
 #include <QStyledItemDelegate>
 
@@ -20,17 +20,17 @@ class ListLineDelegate : public QStyledItemDelegate {
 
 }  // namespace
 
-TComComboBox::TComComboBox(TComPort& port, const std::vector<std::string>& names, QWidget* parent)
+PortChooser::PortChooser(SerialPort& port, const std::vector<std::string>& names, QWidget* parent)
     : QComboBox(parent), port_(port) {
   setEditable(false);
   setItemDelegate(new ListLineDelegate(this));
   for (const std::string& name : names)
     addItem(QString::fromStdString(name));
   setCurrentIndex(findText(QString::fromStdString(port_.Port()), Qt::MatchFixedString));
-  connect(this, &QComboBox::currentIndexChanged, this, &TComComboBox::Chosen);
+  connect(this, &QComboBox::currentIndexChanged, this, &PortChooser::Chosen);
 }
 
-void TComComboBox::Choose() {
+void PortChooser::Choose() {
   if (currentIndex() < 0)
     return;
   port_.SetPort(currentText().toStdString());

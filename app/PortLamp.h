@@ -3,16 +3,16 @@
 #include <QPixmap>
 #include <QWidget>
 
-class TComPort;
+class SerialPort;
 
 // The lamp: a 15 x 15 red light centred in its area, lit while its port is open, dark while closed.
-class TComLed : public QWidget {
+class PortLamp : public QWidget {
   Q_OBJECT
 
  public:
   // A dark lamp following port's state from now on; port must outlive the lamp. Never throws.
-  explicit TComLed(TComPort& port, QWidget* parent = nullptr);
-  ~TComLed() override;
+  explicit PortLamp(SerialPort& port, QWidget* parent = nullptr);
+  ~PortLamp() override;
 
   // Returns whether the lamp shows the lit picture.
   bool Lit() const noexcept { return lit_; }
@@ -21,7 +21,7 @@ class TComLed : public QWidget {
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  TComPort& port_;
+  SerialPort& port_;
   int listenerId_ = 0;
   bool lit_ = false;
   QPixmap litPicture_;

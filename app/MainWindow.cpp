@@ -1,0 +1,257 @@
+#include "MainWindow.h"
+
+#include "ChannelNamesDialog.h"
+#include "Frames.h"
+#include "GbkText.h"
+#include "Guarded.h"
+#include "HexText.h"
+#include "IniFile.h"
+#include "IniSnapshot.h"
+#include "NameInput.h"
+#include "PortChooser.h"
+#include "PortLamp.h"
+#include "RadioList.h"
+#include "Reports.h"
+#include "SavePlace.h"
+#include "SerialPort.h"
+#include "SettingsNames.h"
+#include "WindowLook.h"
+
+#include <QAction>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace {
+
+const QString kOpenCaption = QStringLiteral("打开串口");
+const QString kCloseCaption = QStringLiteral("关闭串口");
+
+// The byte that stands for key n (1..100) in its frame and its hint.
+std::uint8_t KeyCode(int n) {
+  return static_cast<std::uint8_t>(n);
+}
+
+QGroupBox* MakeGroupBox(const QString& name, const QString& title, QWidget* parent,
+                        const QRect& geometry) {
+  auto* box = new QGroupBox(title, parent);
+  box->setObjectName(name);
+  box->setGeometry(geometry);
+  return box;
+}
+
+QPushButton* MakeButton(const QString& name, const QString& caption, QWidget* parent,
+                        const QRect& geometry) {
+  auto* button = new QPushButton(caption, parent);
+  button->setObjectName(name);
+  button->setGeometry(geometry);
+  button->setAutoDefault(false);
+  return button;
+}
+
+}  // namespace
+
+MainWindow::MainWindow(const StartupInputs& inputs, Reports& reports, QWidget* parent)
+    : QWidget(parent, Qt::Window), reports_(reports) {
+  BuildLayout(inputs);
+  Start(inputs);
+  ApplyTabOrder();
+}
+
+MainWindow::~MainWindow() {
+  // The lamp listens to the port: let it go before the port does.
+  delete portLamp;
+}
+
+void MainWindow::BuildLayout(const StartupInputs& inputs) {
+  setWindowTitle(QStringLiteral("红外控制器Orvix"));
+  ApplyWindowLook(*this);
+  setFixedSize(953, 471);
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                 Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+  CentreWhenShown(*this);
+
+  port = std::make_unique<SerialPort>(inputs.resolvePort);
+
+  settingsBox =
+      MakeGroupBox(QStringLiteral("settingsBox"), QStringLiteral("设置"), this, {0, 0, 137, 471});
+  portBox = MakeGroupBox(QStringLiteral("portBox"), QStringLiteral("串口设置"), settingsBox,
+                         {2, 15, 133, 90});
+  portLabel = new QLabel(QStringLiteral("串口："), portBox);
+  portLabel->setObjectName(QStringLiteral("portLabel"));
+  portLabel->setGeometry(8, 24, 36, 13);
+  portChooser = new PortChooser(*port, inputs.listPorts(), portBox);
+  portChooser->setObjectName(QStringLiteral("portChooser"));
+  portChooser->setGeometry(48, 20, 73, 21);
+  portLamp = new PortLamp(*port, portBox);
+  portLamp->setObjectName(QStringLiteral("portLamp"));
+  portLamp->setGeometry(8, 56, 25, 25);
+  portToggle = MakeButton(QStringLiteral("portToggle"), kOpenCaption, portBox, {48, 56, 73, 25});
+
+  channelList = new RadioList(QStringLiteral("IR通道选择"), settingsBox);
+  channelList->setObjectName(QStringLiteral("channelList"));
+  channelList->setGeometry(2, 105, 133, 304);
+  QStringList layoutEntries;
+  for (int c = 1; c <= kChannelCount; ++c)
+    layoutEntries << DefaultChannelLabel(c);
+  channelList->SetItems(layoutEntries);
+
+  renameBox = MakeGroupBox(QStringLiteral("renameBox"), QStringLiteral("修改按键显示名称"),
+                           settingsBox, {2, 409, 133, 60});
+  renameButton = MakeButton(QStringLiteral("renameButton"), QStringLiteral("确定"), renameBox,
+                            {80, 22, 43, 25});
+  // Nothing to rename until a key has been pressed.
+  renameButton->setEnabled(false);
+  renameEdit = new QLineEdit(renameBox);
+  renameEdit->setObjectName(QStringLiteral("renameEdit"));
+  renameEdit->setGeometry(8, 24, 65, 21);
+  LimitToStorableNames(*renameEdit);
+
+  keyPadBox = MakeGroupBox(QStringLiteral("keyPadBox"), QStringLiteral("公用红外控制代码"), this,
+                           {137, 0, 816, 471});
+
+  channelMenu = new QMenu(this);
+  channelMenu->setObjectName(QStringLiteral("channelMenu"));
+  editChannelNamesAction = channelMenu->addAction(QStringLiteral("红外通道名称修改"));
+  editChannelNamesAction->setObjectName(QStringLiteral("editChannelNamesAction"));
+  channelList->SetPopupMenu(channelMenu);
+
+  connect(portToggle, &QPushButton::clicked, this, Guarded(reports_, [this] { TogglePort(); }));
+  connect(renameButton, &QPushButton::clicked, this,
+          Guarded(reports_, [this] { RenameCurrentKey(); }));
+  connect(channelList, &RadioList::Click, this, Guarded(reports_, [this] { SelectChannel(); }));
+  connect(editChannelNamesAction, &QAction::triggered, this,
+          Guarded(reports_, [this] { ShowChannelNamesDialog(); }));
+  connect(portChooser, &PortChooser::Chosen, this, Guarded(reports_, [this] { ChoosePort(); }));
+}
+
+void MainWindow::Start(const StartupInputs& inputs) {
+  RunGuarded(reports_, [&] {
+    OpenSettings(inputs);          // saveDir, settingsFile, the folder Save
+    FillChannelList();             // stored channel names; no channel selected yet
+    BuildKeyPad();                 // 100 keys with their first names
+    TogglePort();                  // opens the serial port
+    channelList->SetItemIndex(0);  // sends channel 1's frame and loads its key names
+  });
+}
+
+void MainWindow::OpenSettings(const StartupInputs& inputs) {
+  saveDir = SaveFolderFor(inputs.executablePath);
+  settingsFile = std::make_unique<IniFile>(SettingsFileFor(saveDir));
+  CreateDirectoryIfMissing(saveDir);
+}
+
+void MainWindow::FillChannelList() {
+  const IniSnapshot settings = settingsFile->Snapshot();
+  QStringList entries;
+  for (int k = 0; k < kChannelCount; ++k) {
+    const QByteArray name = settings.ReadString(ChannelNamesSection(), ChannelNameEntry(k), "");
+    entries << (name.isEmpty() ? DefaultChannelLabel(k + 1) : FromGbk(name));
+  }
+  channelList->SetItems(entries);
+}
+
+void MainWindow::BuildKeyPad() {
+  const IniSnapshot settings = settingsFile->Snapshot();
+  const QByteArray section = KeyNamesSection(channelList->ItemIndex());
+  for (int row = 1; row <= 10; ++row) {
+    for (int column = 1; column <= 10; ++column) {
+      const int n = 10 * (row - 1) + column;
+      auto* key = new QPushButton(keyPadBox);
+      keys[static_cast<std::size_t>(n)] = key;
+      key->setObjectName(QStringLiteral("key%1").arg(n));
+      const QString fallback = DefaultKeyName(n);
+      key->setText(FromGbk(settings.ReadString(section, KeyNameEntry(n), fallback.toLatin1())));
+      key->setGeometry(80 * column - 72, 45 * row - 29, 75, 40);
+      key->setToolTip(QString::fromLatin1(ByteToHex(KeyCode(n))));
+      key->setAutoDefault(false);
+      key->show();
+      connect(key, &QPushButton::clicked, this, Guarded(reports_, [this, n] { PressKey(n); }));
+    }
+  }
+}
+
+void MainWindow::ApplyTabOrder() {
+  // The focus walks the channel list, the port box, the rename box, then the keys in key order.
+  std::vector<QWidget*> chain;
+  for (int k = 0; k < static_cast<int>(channelList->Items().size()); ++k)
+    chain.push_back(channelList->Entry(k));
+  chain.insert(chain.end(), {portChooser, portToggle, renameButton, renameEdit});
+  for (int n = 1; n <= kKeyCount; ++n) {
+    if (keys[static_cast<std::size_t>(n)] != nullptr)
+      chain.push_back(keys[static_cast<std::size_t>(n)]);
+  }
+  for (std::size_t i = 1; i < chain.size(); ++i)
+    setTabOrder(chain[i - 1], chain[i]);
+}
+
+void MainWindow::TogglePort() {
+  if (portToggle->text() == kOpenCaption) {
+    try {
+      port->Open();
+      portToggle->setText(kCloseCaption);
+    } catch (const std::exception&) {
+      reports_.ShowMessage(QStringLiteral("串口坏或者已被占用！"));
+      portToggle->setText(kOpenCaption);
+    }
+    return;
+  }
+  port->Close();
+  portToggle->setText(kOpenCaption);
+}
+
+void MainWindow::ChoosePort() {
+  try {
+    portChooser->Choose();
+  } catch (const std::exception&) {
+    // The port is closed now: let the next press on the toggle open it.
+    if (!port->Connected())
+      portToggle->setText(kOpenCaption);
+    throw;
+  }
+}
+
+void MainWindow::SelectChannel() {
+  const int k = channelList->ItemIndex();
+  if (k < 0 || k >= kChannelCount)
+    return;
+  port->Write(HexToBytes(ChannelSelectFrameText(k)));
+  LoadKeyNames();
+}
+
+void MainWindow::PressKey(int n) {
+  port->Write(HexToBytes(KeyFrameText(ByteToHex(KeyCode(n)))));
+  currentKey = n;
+  renameEdit->setText(keys[static_cast<std::size_t>(n)]->text());
+  renameButton->setEnabled(true);
+}
+
+void MainWindow::LoadKeyNames() {
+  const IniSnapshot settings = settingsFile->Snapshot();
+  const QByteArray section = KeyNamesSection(channelList->ItemIndex());
+  for (int n = 1; n <= kKeyCount; ++n) {
+    const QByteArray name = settings.ReadString(section, KeyNameEntry(n), "");
+    keys[static_cast<std::size_t>(n)]->setText(name.isEmpty() ? DefaultKeyName(n) : FromGbk(name));
+  }
+}
+
+void MainWindow::RenameCurrentKey() {
+  if (!currentKey)
+    return;
+  const QString text = renameEdit->text();
+  const std::optional<QByteArray> name = NameToGbk(text, reports_);
+  if (!name)
+    return;
+  settingsFile->WriteString(KeyNamesSection(channelList->ItemIndex()), KeyNameEntry(*currentKey),
+                            *name);
+  keys[static_cast<std::size_t>(*currentKey)]->setText(text);
+}
+
+void MainWindow::ShowChannelNamesDialog() {
+  if (channelNamesDialog_ != nullptr)
+    channelNamesDialog_->ShowModeless();
+}

@@ -1,0 +1,103 @@
+#pragma once
+
+#include "StartupInputs.h"
+
+#include <QWidget>
+
+#include <array>
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+class QAction;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class Reports;
+class PortChooser;
+class PortLamp;
+class SerialPort;
+class ChannelNamesDialog;
+class IniFile;
+class RadioList;
+
+// The main window: the serial-port box, the channel list, the rename box and the key pad. Building
+// it runs the start-up sequence; every handler's error reaches the standard error box.
+class MainWindow : public QWidget {
+  Q_OBJECT
+
+ public:
+  // Number of keys on the pad, and of channels in the list.
+  static constexpr int kKeyCount = 100;
+  static constexpr int kChannelCount = 8;
+
+  // Builds the window and runs Start; reports must outlive the window. Never throws: start-up
+  // errors are shown through reports.
+  MainWindow(const StartupInputs& inputs, Reports& reports, QWidget* parent = nullptr);
+  ~MainWindow() override;
+
+  // Lets the popup item show the channel-names dialog. Never throws.
+  void SetChannelNamesDialog(ChannelNamesDialog* dialog) noexcept { channelNamesDialog_ = dialog; }
+
+  // Returns the reports every handler's error goes to.
+  Reports& ReportsTo() const noexcept { return reports_; }
+
+  // Opens the port when the toggle reads "打开串口" (any failure: the port-busy message), closes it
+  // otherwise. Throws SerialPortError when closing fails.
+  void TogglePort();
+  // Sends the selected channel's channel-select frame and loads its key names; nothing while no
+  // channel is selected. Throws SerialPortError when the frame cannot be sent.
+  void SelectChannel();
+  // Shows the channel-names dialog without making it modal, or only raises it when it is shown.
+  void ShowChannelNamesDialog();
+  // Stores the rename box's text as the last pressed key's name on the current channel and shows
+  // it. Throws IniFileError when the settings file refuses the write.
+  void RenameCurrentKey();
+  // Sends key n's frame (n = 1..100), then makes it the key the rename box acts on. Throws
+  // SerialPortError when the frame cannot be sent.
+  void PressKey(int n);
+  // Relabels every key with the current channel's key names. Never throws.
+  void LoadKeyNames();
+
+  // The port chooser's handler: sets the port name to the chosen entry. Throws SerialPortError when
+  // the reopening fails; the toggle then reads "打开串口".
+  void ChoosePort();
+
+  // The port and the controls, owned by the window.
+  std::unique_ptr<SerialPort> port;
+  RadioList* channelList = nullptr;
+  QGroupBox* settingsBox = nullptr;
+  QGroupBox* portBox = nullptr;
+  PortChooser* portChooser = nullptr;
+  QLabel* portLabel = nullptr;
+  PortLamp* portLamp = nullptr;
+  QPushButton* portToggle = nullptr;
+  QGroupBox* keyPadBox = nullptr;
+  QGroupBox* renameBox = nullptr;
+  QMenu* channelMenu = nullptr;
+  QAction* editChannelNamesAction = nullptr;
+  QPushButton* renameButton = nullptr;
+  QLineEdit* renameEdit = nullptr;
+  // The settings file, from the first start-up step on.
+  std::unique_ptr<IniFile> settingsFile;
+
+  // The directory "Save" beside the executable; the settings file's path begins with it.
+  std::filesystem::path saveDir;
+  // The number of the last key whose frame was sent; none until then.
+  std::optional<int> currentKey;
+  // The keys by key number, 1..100 (index 0 unused).
+  std::array<QPushButton*, kKeyCount + 1> keys{};
+
+ private:
+  void BuildLayout(const StartupInputs& inputs);
+  void Start(const StartupInputs& inputs);
+  void OpenSettings(const StartupInputs& inputs);
+  void FillChannelList();
+  void BuildKeyPad();
+  void ApplyTabOrder();
+
+  Reports& reports_;
+  ChannelNamesDialog* channelNamesDialog_ = nullptr;
+};
