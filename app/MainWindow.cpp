@@ -167,7 +167,7 @@ void MainWindow::BuildKeyPad() {
       const QString fallback = DefaultKeyName(n);
       key->setText(FromGbk(settings.ReadString(section, KeyNameEntry(n), fallback.toLatin1())));
       key->setGeometry(80 * column - 72, 45 * row - 29, 75, 40);
-      key->setToolTip(QString::fromLatin1(ByteToHex(KeyCode(n))));
+      key->setToolTip(QString::fromStdString(ByteToHex(KeyCode(n))));
       key->setAutoDefault(false);
       key->show();
       connect(key, &QPushButton::clicked, this, Guarded(reports_, [this, n] { PressKey(n); }));

@@ -1,5 +1,6 @@
 #include "PortChooser.h"
 
+#include "PortNameOrder.h"
 #include "SerialPort.h"
 
 #include <QStyledItemDelegate>
@@ -24,7 +25,7 @@ PortChooser::PortChooser(SerialPort& port, const std::vector<std::string>& names
     : QComboBox(parent), port_(port) {
   setEditable(false);
   setItemDelegate(new ListLineDelegate(this));
-  for (const std::string& name : names)
+  for (const std::string& name : SortPortNames(names))
     addItem(QString::fromStdString(name));
   setCurrentIndex(findText(QString::fromStdString(port_.Port()), Qt::MatchFixedString));
   connect(this, &QComboBox::currentIndexChanged, this, &PortChooser::Chosen);

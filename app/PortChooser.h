@@ -13,8 +13,8 @@ class PortChooser : public QComboBox {
   Q_OBJECT
 
  public:
-  // A chooser listing names, with the entry equal to port's name (any letter case) selected, or
-  // none. Never throws.
+  // A chooser listing names in the order of SortPortNames, with the entry equal to port's name (any
+  // letter case) selected, or none. Never throws.
   PortChooser(SerialPort& port, const std::vector<std::string>& names, QWidget* parent = nullptr);
 
   // Sets the port's name to the selected entry (close and reopen when open). Throws SerialPortError

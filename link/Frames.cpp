@@ -2,6 +2,7 @@
 
 #include <array>
 #include <stdexcept>
+#include <string>
 
 namespace {
 
@@ -12,15 +13,17 @@ constexpr std::array<const char*, 8> kChannelSelectFrames{
 
 }  // namespace
 
-QByteArray ChannelSelectFrameText(int k) {
+std::string ChannelSelectFrameText(int k) {
   if (k < 0 || k >= static_cast<int>(kChannelSelectFrames.size()))
     throw std::out_of_range("no channel-select frame for channel index " + std::to_string(k));
-  return QByteArray(kChannelSelectFrames[static_cast<std::size_t>(k)]);
+  return kChannelSelectFrames[static_cast<std::size_t>(k)];
 }
 
-QByteArray KeyFrameText(QByteArrayView keyHex) {
-  QByteArray text("3E ");
-  text.append(keyHex);
-  text.append(" 01 00 00 00 00 0D");
+std::string KeyFrameText(std::string_view keyHex) {
+  constexpr std::string_view kHead = "3E ";
+  constexpr std::string_view kTail = " 01 00 00 00 00 0D";
+  std::string text;
+  text.reserve(kHead.size() + keyHex.size() + kTail.size());
+  text.append(kHead).append(keyHex).append(kTail);
   return text;
 }

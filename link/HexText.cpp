@@ -15,19 +15,16 @@ int DigitValue(char c) {
 
 }  // namespace
 
-QByteArray ByteToHex(std::uint8_t b) {
-  QByteArray text;
-  text.reserve(2);
-  text.append(HexDigits[b / 16].data(), 1);
-  text.append(HexDigits[b % 16].data(), 1);
-  return text;
+std::string ByteToHex(std::uint8_t b) {
+  // Two characters fit the string's own buffer: nothing is allocated.
+  return {HexDigits[b / 16].front(), HexDigits[b % 16].front()};
 }
 
-QByteArray HexToBytes(QByteArrayView text) {
-  QByteArray bytes;
+std::string HexToBytes(std::string_view text) {
+  std::string bytes;
   bytes.reserve(text.size() / 2 + 1);
-  const qsizetype length = text.size();
-  qsizetype i = 0;
+  const std::size_t length = text.size();
+  std::size_t i = 0;
   while (i < length) {
     while (i < length && DigitValue(text[i]) < 0)
       ++i;
@@ -35,7 +32,7 @@ QByteArray HexToBytes(QByteArrayView text) {
       break;
     const int high = DigitValue(text[i]);
     const int low = i + 1 < length ? DigitValue(text[i + 1]) : -1;
-    bytes.append(static_cast<char>(low >= 0 ? high * 16 + low : high));
+    bytes.push_back(static_cast<char>(low >= 0 ? high * 16 + low : high));
     // The byte after a lone digit is no digit (or lies past the end), so stepping over it is safe.
     i += 2;
   }

@@ -1,10 +1,8 @@
 #pragma once
 
-#include <QByteArray>
-#include <QByteArrayView>
-
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 // The sixteen upper-case hex digits, indexed by their value.
@@ -12,8 +10,9 @@ inline constexpr std::array<std::string_view, 16> HexDigits{"0", "1", "2", "3", 
                                                             "8", "9", "A", "B", "C", "D", "E", "F"};
 
 // Returns b as exactly two upper-case hex digits, "00" .. "FF"; never throws.
-QByteArray ByteToHex(std::uint8_t b);
+std::string ByteToHex(std::uint8_t b);
 
 // Returns the bytes that the hex-digit runs of text give, digits paired from the left and a run
-// of odd length ending in a byte of its last digit alone; any other byte ends a run. Never throws.
-QByteArray HexToBytes(QByteArrayView text);
+// of odd length ending in a byte of its last digit alone; any other byte ends a run. Never throws
+// but for lack of memory.
+std::string HexToBytes(std::string_view text);

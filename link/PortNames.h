@@ -14,10 +14,7 @@ using PortResolver = std::function<std::string(const std::string& portName)>;
 // /dev/ttyS(n-1); anything else is /dev/ + name. Never throws.
 std::string ResolvePortName(const std::string& portName);
 
-// Returns the machine's serial port names, sorted without regard to case in the user's locale
-// (so COM10 comes before COM2); only names leading to terminal lines, and never the kernel's
-// active consoles. Never throws; an unreadable system gives an empty list.
+// Returns the machine's serial port names, each once, in byte order; only names leading to
+// terminal lines, and never the kernel's active consoles. Never throws; an unreadable system gives
+// an empty list.
 std::vector<std::string> ListSerialPorts();
-
-// Returns names sorted without regard to case in the user's locale; duplicates stay.
-std::vector<std::string> SortPortNames(std::vector<std::string> names);

@@ -132,7 +132,7 @@ std::vector<std::string> ListSerialPortsAt(const TtyRoots& roots) {
     }
   }
 
-  return SortPortNames({names.begin(), names.end()});
+  return {names.begin(), names.end()};
 }
 
 std::string ResolvePortName(const std::string& portName) {

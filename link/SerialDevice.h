@@ -3,9 +3,9 @@
 #include "PortLock.h"
 #include "TtyRoots.h"
 
-#include <QByteArrayView>
-
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 // One open serial device: exclusive (flock, exclusive mode and a UUCP lock file), raw 9600 8N1, no
 // handshake, DTR and RTS off. Only sends.
@@ -33,12 +33,12 @@ class SerialDevice {
   // frame goes out whole or not at all (a string longer than the driver takes at once can end
   // short). Throws SerialPortError "WriteFile function failed" with the error code when the system
   // fails the write.
-  qint64 Write(QByteArrayView bytes);
+  std::int64_t Write(std::string_view bytes);
 
  private:
   void Release() noexcept;
-  short WaitForRoom(qint64 deadlineNs) const;
-  bool WaitUntilSent(qint64 deadlineNs) const;
+  short WaitForRoom(std::int64_t deadlineNs) const;
+  bool WaitUntilSent(std::int64_t deadlineNs) const;
 
   int fd_ = -1;
   PortLockFile lock_;

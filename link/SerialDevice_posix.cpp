@@ -13,27 +13,28 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <utility>
 
 namespace {
 
-constexpr qint64 kNsPerMs = 1'000'000;
-constexpr qint64 kWriteMsPerByte = 100;
-constexpr qint64 kWriteMsConstant = 1000;
-constexpr qint64 kDrainStepNs = kNsPerMs;
+constexpr std::int64_t kNsPerMs = 1'000'000;
+constexpr std::int64_t kWriteMsPerByte = 100;
+constexpr std::int64_t kWriteMsConstant = 1000;
+constexpr std::int64_t kDrainStepNs = kNsPerMs;
 
-qint64 NowNs() {
+std::int64_t NowNs() {
   timespec ts{};
   clock_gettime(CLOCK_MONOTONIC, &ts);
-  return qint64(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
+  return std::int64_t(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
 }
 
 // Milliseconds left until deadline, rounded up so poll never wakes just short of it.
-int MsUntil(qint64 deadlineNs) {
-  const qint64 left = deadlineNs - NowNs();
+int MsUntil(std::int64_t deadlineNs) {
+  const std::int64_t left = deadlineNs - NowNs();
   if (left <= 0)
     return 0;
-  return int(std::min<qint64>((left + kNsPerMs - 1) / kNsPerMs, 1'000'000'000));
+  return int(std::min<std::int64_t>((left + kNsPerMs - 1) / kNsPerMs, 1'000'000'000));
 }
 
 // A device without modem lines (a pseudo-terminal, some adapters) answers these.
@@ -164,13 +165,13 @@ void SerialDevice::Release() noexcept {
   lock_.Release();
 }
 
-qint64 SerialDevice::Write(QByteArrayView bytes) {
-  const qint64 size = bytes.size();
+std::int64_t SerialDevice::Write(std::string_view bytes) {
+  const auto size = static_cast<std::int64_t>(bytes.size());
   if (size == 0 || fd_ < 0)
     return 0;
-  const qint64 deadline = NowNs() + (kWriteMsPerByte * size + kWriteMsConstant) * kNsPerMs;
+  const std::int64_t deadline = NowNs() + (kWriteMsPerByte * size + kWriteMsConstant) * kNsPerMs;
   const char* data = bytes.data();
-  qint64 written = 0;
+  std::int64_t written = 0;
   while (written < size) {
     const short ready = WaitForRoom(deadline);
     if (ready == 0)
@@ -200,7 +201,7 @@ qint64 SerialDevice::Write(QByteArrayView bytes) {
 // 256 bytes wait and the driver has room, so a serial driver has kilobytes free and a
 // pseudo-terminal can take a whole new buffer. Written blind, a frame can fill the last few bytes
 // of a pseudo-terminal's buffer and lose the rest.
-short SerialDevice::WaitForRoom(qint64 deadlineNs) const {
+short SerialDevice::WaitForRoom(std::int64_t deadlineNs) const {
   for (;;) {
     pollfd out{fd_, POLLOUT, 0};
     const int n = poll(&out, 1, MsUntil(deadlineNs));
@@ -215,7 +216,7 @@ short SerialDevice::WaitForRoom(qint64 deadlineNs) const {
 
 // Waits until the driver's queue and the transmitter are empty or the deadline passes; a device
 // that cannot tell counts as empty. Checks first, so a queue already empty costs no sleep.
-bool SerialDevice::WaitUntilSent(qint64 deadlineNs) const {
+bool SerialDevice::WaitUntilSent(std::int64_t deadlineNs) const {
   for (;;) {
     int queued = 0;
     if (ioctl(fd_, TIOCOUTQ, &queued) != 0)
@@ -229,7 +230,7 @@ bool SerialDevice::WaitUntilSent(qint64 deadlineNs) const {
 #endif
     if (queued == 0 && transmitterEmpty)
       return true;
-    const qint64 left = deadlineNs - NowNs();
+    const std::int64_t left = deadlineNs - NowNs();
     if (left <= 0)
       return false;
     const timespec step{0, long(std::min(left, kDrainStepNs))};

@@ -49,7 +49,7 @@ void SerialPort::Close() {
   Notify();
 }
 
-qint64 SerialPort::Write(QByteArrayView bytes) {
+std::int64_t SerialPort::Write(std::string_view bytes) {
   if (!device_)
     throw SerialPortError(SerialStep::kPortNotOpen);
   return device_->Write(bytes);

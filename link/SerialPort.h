@@ -3,11 +3,11 @@
 #include "PortNames.h"
 #include "TtyRoots.h"
 
-#include <QByteArrayView>
-
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class SerialDevice;
@@ -51,7 +51,7 @@ class SerialPort {
   // Writes all of bytes as one request and returns when they have left (or the write time limit of
   // 100 ms per byte + 1000 ms has passed), giving the count written. Throws SerialPortError "Port
   // Not Open" when closed, "WriteFile function failed" when the system fails the write.
-  qint64 Write(QByteArrayView bytes);
+  std::int64_t Write(std::string_view bytes);
 
   // Adds a listener and returns its id for RemoveConnectedListener.
   int AddConnectedListener(ConnectedListener listener);

@@ -6,6 +6,8 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <cstdint>
+#include <string>
 #include <thread>
 
 // The program's own cost of sending one key frame: the write plus the check that the queue is
@@ -19,11 +21,11 @@ static void BM_WriteKeyFrameToPseudoTerminal(benchmark::State& state) {
     while (!stop)
       controller.Read(4096, 10);
   });
-  const QByteArray frame = HexToBytes(KeyFrameText(ByteToHex(100)));
+  const std::string frame = HexToBytes(KeyFrameText(ByteToHex(100)));
   for (auto _ : state)
     benchmark::DoNotOptimize(port.Write(frame));
   stop = true;
   reader.join();
-  state.SetBytesProcessed(state.iterations() * frame.size());
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(frame.size()));
 }
 BENCHMARK(BM_WriteKeyFrameToPseudoTerminal);

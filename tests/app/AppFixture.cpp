@@ -18,15 +18,15 @@ QByteArray Gbk(const QString& text) {
   return ToGbk(text).value();
 }
 
-QByteArray Frame(const char* hexText) {
+std::string Frame(const char* hexText) {
   return HexToBytes(hexText);
 }
 
-QByteArray KeyFrame(int n) {
+std::string KeyFrame(int n) {
   return HexToBytes(KeyFrameText(ByteToHex(static_cast<std::uint8_t>(n))));
 }
 
-QByteArray ChannelFrame(int k) {
+std::string ChannelFrame(int k) {
   return HexToBytes(ChannelSelectFrameText(k));
 }
 

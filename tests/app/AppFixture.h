@@ -18,11 +18,11 @@
 // Returns text as GBK bytes (the test's own texts are all encodable).
 QByteArray Gbk(const QString& text);
 // Returns the 8 bytes of a frame from its hex text.
-QByteArray Frame(const char* hexText);
+std::string Frame(const char* hexText);
 // Returns the key frame for key n.
-QByteArray KeyFrame(int n);
+std::string KeyFrame(int n);
 // Returns the channel-select frame for channel index k.
-QByteArray ChannelFrame(int k);
+std::string ChannelFrame(int k);
 
 // Both windows built as the program builds them, in a temporary executable folder, with
 // pseudo-terminals as COM1 and COM2 and a missing device as COM9. The chooser offers COM1, COM2 and
@@ -44,7 +44,7 @@ class AppFixture : public ::testing::Test {
   // Returns the settings file's bytes.
   QByteArray ReadSettings() const;
   // Returns what the program has sent on COM1 until the line is quiet.
-  QByteArray Sent() { return com1.ReadAll(); }
+  std::string Sent() { return com1.ReadAll(); }
   // Returns the captions of the 100 keys, by key number - 1.
   QStringList KeyCaptions() const;
   // Makes the main window the active window, so that keys reach the focus; returns whether it is.

@@ -37,7 +37,7 @@ TEST_F(ChannelList, ClickingTheSelectedEntrySendsNothingAndLeavesTheNames) {
   WriteSettings(Gbk(QStringLiteral("[红外通道IR3]\r\n按键1=手改\r\n")));
   ClickChannel(3);
   DoubleClickChannel(3);
-  EXPECT_TRUE(Sent().isEmpty());
+  EXPECT_EQ(Sent(), "");
   EXPECT_EQ(window->keys[1]->text(), QStringLiteral("IRButton1"));
   // A hand-edited name shows after the next change.
   ClickChannel(4);
@@ -81,18 +81,18 @@ TEST_F(ChannelList, ArrowsOutsideTheListMoveNothing) {
   window->keys[1]->setFocus();
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
   EXPECT_EQ(window->channelList->ItemIndex(), 0);
-  EXPECT_TRUE(Sent().isEmpty());
+  EXPECT_EQ(Sent(), "");
 }
 
 TEST_F(ChannelList, TheProgramsSettingRunsTheHandlerOnlyForAChange) {
   Start();
   Sent();
   window->channelList->SetItemIndex(0);
-  EXPECT_TRUE(Sent().isEmpty());
+  EXPECT_EQ(Sent(), "");
   window->channelList->SetItemIndex(5);
   EXPECT_EQ(Sent(), ChannelFrame(5));
   window->channelList->SetItemIndex(-1);
-  EXPECT_TRUE(Sent().isEmpty());
+  EXPECT_EQ(Sent(), "");
   for (int k = 0; k < 8; ++k)
     EXPECT_FALSE(window->channelList->Entry(k)->isChecked());
   EXPECT_THROW(window->channelList->SetItemIndex(8), std::out_of_range);
@@ -117,7 +117,7 @@ TEST_F(ChannelList, AFailedSendLeavesTheSelectionMovedAndTheKeysAsTheyWere) {
   QTest::mouseClick(window->portToggle, Qt::LeftButton);  // open
   Sent();
   ClickChannel(4);
-  EXPECT_TRUE(Sent().isEmpty());
+  EXPECT_EQ(Sent(), "");
   ClickChannel(5);
   ClickChannel(4);
   EXPECT_EQ(Sent(), ChannelFrame(5) + ChannelFrame(4));

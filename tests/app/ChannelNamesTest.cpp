@@ -92,7 +92,7 @@ TEST_F(ChannelNames, SaveRefillsTheListKeepsTheChannelAndSurvivesARestart) {
   EXPECT_EQ(window->channelList->Items(), shown);
   EXPECT_EQ(window->channelList->Items()[2], QString());
   EXPECT_EQ(window->channelList->ItemIndex(), 1);
-  EXPECT_TRUE(Sent().isEmpty());
+  EXPECT_EQ(Sent(), "");
   EXPECT_EQ(window->keys[1]->text(), QStringLiteral("风速"));
   EXPECT_TRUE(dialog->isVisible());
 

@@ -56,10 +56,10 @@ TEST_F(KeyPad, APressSendsTheKeyFrameAndFillsTheRenameBox) {
 TEST_F(KeyPad, EveryKeySendsTheFrameItsHintNames) {
   Start();
   Sent();
-  QByteArray expected;
+  std::string expected;
   for (int n = 1; n <= 100; ++n) {
     ClickKey(n);
-    expected += HexToBytes(KeyFrameText(window->keys[n]->toolTip().toLatin1()));
+    expected += HexToBytes(KeyFrameText(window->keys[n]->toolTip().toStdString()));
   }
   EXPECT_EQ(Sent(), expected);
 }
@@ -72,7 +72,7 @@ TEST_F(KeyPad, APressWithThePortClosedSendsNothingAndChangesNothing) {
   Sent();
   ClickKey(9);
   EXPECT_EQ(reports.shown, QStringList(QStringLiteral("error: Port Not Open.")));
-  EXPECT_TRUE(Sent().isEmpty());
+  EXPECT_EQ(Sent(), "");
   EXPECT_EQ(window->currentKey, 5);
   EXPECT_EQ(window->renameEdit->text(), QStringLiteral("typed"));
 

@@ -156,7 +156,7 @@ TEST_F(MainWindowTest, StartWithThePortHeldShowsBothBoxesAndKeepsTheFirstCaption
   EXPECT_FALSE(window->portLamp->Lit());
   EXPECT_EQ(window->channelList->ItemIndex(), 0);
   EXPECT_EQ(window->keys[7]->text(), QStringLiteral("IRButton7"));
-  EXPECT_TRUE(Sent().isEmpty());
+  EXPECT_EQ(Sent(), "");
 
   // Once the other program lets go, the toggle opens the port.
   other.Close();
@@ -178,7 +178,7 @@ TEST_F(MainWindowTest, ToggleClosesAndOpensThePort) {
   EXPECT_EQ(window->portToggle->text(), QStringLiteral("关闭串口"));
   EXPECT_TRUE(reports.shown.isEmpty());
   // Toggling sends nothing.
-  EXPECT_TRUE(Sent().isEmpty());
+  EXPECT_EQ(Sent(), "");
 }
 
 TEST_F(MainWindowTest, ChoosingAPortWhileOpenMovesTheLineThere) {
@@ -192,7 +192,7 @@ TEST_F(MainWindowTest, ChoosingAPortWhileOpenMovesTheLineThere) {
   EXPECT_EQ(window->portToggle->text(), QStringLiteral("关闭串口"));
   ClickKey(3);
   EXPECT_EQ(com2.ReadAll(), KeyFrame(3));
-  EXPECT_TRUE(Sent().isEmpty());
+  EXPECT_EQ(Sent(), "");
   EXPECT_TRUE(reports.shown.isEmpty());
 }
 
@@ -273,6 +273,16 @@ TEST_F(MainWindowTest, ThePortChoosersListLinesAre13PixelsHigh) {
   Start();
   EXPECT_EQ(window->portChooser->view()->sizeHintForRow(0), 13);
   EXPECT_EQ(window->portChooser->count(), 3);
+}
+
+TEST_F(MainWindowTest, TheChooserListsThePortsWithoutRegardToCase) {
+  ports = {"ttyUSB0", "COM2", "com10", "COM1"};
+  Start();
+  QStringList listed;
+  for (int i = 0; i < window->portChooser->count(); ++i)
+    listed << window->portChooser->itemText(i);
+  EXPECT_EQ(listed, QStringList({"COM1", "com10", "COM2", "ttyUSB0"}))
+      << listed.join(' ').toStdString();
 }
 
 TEST_F(MainWindowTest, ThePopupItemShowsTheDialogOrOnlyRaisesIt) {

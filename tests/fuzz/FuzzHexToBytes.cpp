@@ -2,8 +2,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-
-#include <QByteArray>
+#include <string>
+#include <string_view>
 
 #include "HexText.h"
 
@@ -17,16 +17,17 @@ void Check(bool condition) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const QByteArrayView text(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-  const QByteArray any = HexToBytes(text);
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  const std::string any = HexToBytes(text);
   Check(any.size() <= (text.size() + 1) / 2);
 
   // The input's bytes as pairs of hex digits in either case, blanks between them.
-  QByteArray clean;
-  for (qsizetype i = 0; i < text.size(); ++i) {
+  std::string clean;
+  for (std::size_t i = 0; i < text.size(); ++i) {
     const auto byte = static_cast<unsigned char>(text[i]);
     const char* digits = (byte & 1) != 0 ? "0123456789abcdef" : "0123456789ABCDEF";
-    clean.append(digits[byte >> 4]).append(digits[byte & 0x0F]);
+    clean.push_back(digits[byte >> 4]);
+    clean.push_back(digits[byte & 0x0F]);
     if (i + 1 < text.size())
       clean.append((byte & 2) != 0 ? "\t " : " ");
   }

@@ -3,14 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <stdexcept>
+#include <string>
 
 namespace {
 
-QByteArray Bytes(std::initializer_list<unsigned char> values) {
-  QByteArray bytes;
+std::string Bytes(std::initializer_list<unsigned char> values) {
+  std::string bytes;
   for (unsigned char v : values)
-    bytes.append(static_cast<char>(v));
+    bytes.push_back(static_cast<char>(v));
   return bytes;
 }
 
@@ -25,8 +27,8 @@ TEST(ByteToHex, GivesTwoUpperCaseDigits) {
 
 TEST(HexToBytes, PairsDigitRunsFromTheLeft) {
   const struct {
-    QByteArray text;
-    QByteArray bytes;
+    std::string text;
+    std::string bytes;
   } cases[] = {
       {"", {}},
       {"    ", {}},
@@ -48,13 +50,13 @@ TEST(HexToBytes, PairsDigitRunsFromTheLeft) {
       {"$FF", Bytes({0xFF})},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(HexToBytes(c.text), c.bytes) << c.text.toStdString();
+    EXPECT_EQ(HexToBytes(c.text), c.bytes) << c.text;
 }
 
 TEST(Frames, ChannelSelectFramesCarryTheChannelNumberTwice) {
   for (int k = 0; k < 8; ++k) {
-    const QByteArray text = ChannelSelectFrameText(k);
-    EXPECT_EQ(text.size(), 23);
+    const std::string text = ChannelSelectFrameText(k);
+    EXPECT_EQ(text.size(), 23u);
     const auto c = static_cast<unsigned char>(k + 1);
     EXPECT_EQ(HexToBytes(text), Bytes({0x3E, 0, 0, 0, 0, c, c, 0x0D})) << k;
   }
@@ -64,8 +66,8 @@ TEST(Frames, ChannelSelectFramesCarryTheChannelNumberTwice) {
 
 TEST(Frames, KeyFramesCarryTheKeyNumber) {
   for (int n : {1, 9, 10, 16, 99, 100}) {
-    const QByteArray text = KeyFrameText(ByteToHex(static_cast<std::uint8_t>(n)));
-    EXPECT_EQ(text.size(), 23);
+    const std::string text = KeyFrameText(ByteToHex(static_cast<std::uint8_t>(n)));
+    EXPECT_EQ(text.size(), 23u);
     const auto b = static_cast<unsigned char>(n);
     EXPECT_EQ(HexToBytes(text), Bytes({0x3E, b, 0x01, 0, 0, 0, 0, 0x0D})) << n;
   }

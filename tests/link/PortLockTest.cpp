@@ -223,8 +223,9 @@ TEST_F(PortLockTest, WithoutAWritableLockFolderThePortStillOpens) {
   TtyRoots roots;
   roots.lockDirs = {dir_.filePath("missing").toStdString(), plain};
   SerialDevice device(LinkPath(), roots);
-  EXPECT_EQ(device.Write(QByteArray("\x3E\x00\x0D", 3)), 3);
-  EXPECT_EQ(line_.Read(3), QByteArray("\x3E\x00\x0D", 3));
+  const std::string frame("\x3E\x00\x0D", 3);
+  EXPECT_EQ(device.Write(frame), 3);
+  EXPECT_EQ(line_.Read(3), frame);
   EXPECT_EQ(QDir(dir_.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
             (QStringList{"COM1", "plain", "run-lock", "spool-lock"}));
   EXPECT_TRUE(Entries(0).isEmpty());

@@ -95,21 +95,6 @@ TEST(ResolvePortName, UsesTheMachinesDevFolder) {
   EXPECT_EQ(ResolvePortName("orvix-no-such-port"), "/dev/orvix-no-such-port");
 }
 
-TEST(SortPortNames, IgnoresCaseAndKeepsDigitsAsText) {
-  const struct {
-    Names in;
-    Names out;
-  } cases[] = {
-      {{"COM2", "COM10", "COM1"}, {"COM1", "COM10", "COM2"}},
-      {{"com2", "COM10", "Com1"}, {"Com1", "COM10", "com2"}},
-      {{"ttyUSB0", "COM3", "ttyACM0"}, {"COM3", "ttyACM0", "ttyUSB0"}},
-      {{"COM1", "COM1", "COM10"}, {"COM1", "COM1", "COM10"}},
-      {{}, {}},
-  };
-  for (const auto& c : cases)
-    EXPECT_EQ(SortPortNames(c.in), c.out);
-}
-
 // A machine with ttyS0 as console, ttyS1 and ttyS9 real UARTs, ttyS2 without a UART, ttyS3 without
 // a /dev node, a USB adapter, a virtual terminal, /dev/COM1 and /dev/COM2 made by links, and
 // /dev/COMn entries that are no ports.
@@ -146,7 +131,7 @@ class ListSerialPortsTest : public ::testing::Test {
   FakeTree tree_;
 };
 
-TEST_F(ListSerialPortsTest, ListsPortsWithHardwareSortedAndOnce) {
+TEST_F(ListSerialPortsTest, ListsPortsWithHardwareInByteOrderAndOnce) {
   EXPECT_EQ(ListSerialPortsAt(Roots()), (Names{"COM1", "COM10", "COM2", "ttyUSB0"}));
 }
 

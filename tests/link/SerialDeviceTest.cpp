@@ -67,7 +67,7 @@ TEST(SerialDevice, ActiveConsoleIsRefusedAsBusy) {
 
   ttys.SetConsoles({{"ttyFAKE", "4:64"}});
   SerialDevice device(line.SlavePath(), ttys.Roots());
-  const QByteArray frame("\x3E\x00\x0D", 3);
+  const std::string frame("\x3E\x00\x0D", 3);
   EXPECT_EQ(device.Write(frame), 3);
   EXPECT_EQ(line.Read(3), frame);
 }

@@ -20,15 +20,16 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
 namespace {
 
-QByteArray Frame(unsigned char key) {
+std::string Frame(unsigned char key) {
   const unsigned char bytes[] = {0x3E, key, 0x01, 0x00, 0x00, 0x00, 0x00, 0x0D};
-  return QByteArray(reinterpret_cast<const char*>(bytes), sizeof bytes);
+  return std::string(reinterpret_cast<const char*>(bytes), sizeof bytes);
 }
 
 std::string Upper(std::string text) {
@@ -321,12 +322,12 @@ TEST_F(SerialPortTest, OpeningSetsRawLineSettingsWhateverTheLineHadBefore) {
 TEST_F(SerialPortTest, EveryByteValueArrivesUnalteredAndIsCounted) {
   MakeCooked(com1_.SlavePath());
   port_.Open();
-  QByteArray all;
+  std::string all;
   for (int value = 0; value < 256; ++value)
-    all.append(char(value));
+    all.push_back(char(value));
 
-  for (int offset = 0; offset < 256; offset += 8) {
-    const QByteArray frame = all.mid(offset, 8);
+  for (std::size_t offset = 0; offset < 256; offset += 8) {
+    const std::string frame = all.substr(offset, 8);
     EXPECT_EQ(port_.Write(frame), 8);
     EXPECT_EQ(com1_.Read(8), frame) << "frame at " << offset;
   }
@@ -334,8 +335,8 @@ TEST_F(SerialPortTest, EveryByteValueArrivesUnalteredAndIsCounted) {
   EXPECT_EQ(com1_.Read(8), Frame(0));
   EXPECT_EQ(port_.Write(all), 256);
   EXPECT_EQ(com1_.Read(256), all);
-  EXPECT_EQ(port_.Write(QByteArray()), 0);
-  EXPECT_EQ(com1_.ReadAll(), QByteArray());
+  EXPECT_EQ(port_.Write(""), 0);
+  EXPECT_EQ(com1_.ReadAll(), "");
 }
 
 TEST_F(SerialPortTest, WriteWhileClosedRaisesPortNotOpenAndSendsNothing) {
@@ -345,7 +346,7 @@ TEST_F(SerialPortTest, WriteWhileClosedRaisesPortNotOpenAndSendsNothing) {
   port_.Open();
   port_.Close();
   EXPECT_EQ(ErrorOf([&] { port_.Write(Frame(2)); }), "Port Not Open");
-  EXPECT_EQ(com1_.ReadAll(), QByteArray());
+  EXPECT_EQ(com1_.ReadAll(), "");
 }
 
 TEST_F(SerialPortTest, SetPortWhileOpenReopensOnTheNewLine) {
@@ -356,7 +357,7 @@ TEST_F(SerialPortTest, SetPortWhileOpenReopensOnTheNewLine) {
   EXPECT_EQ(told_, (Told{true, false, true}));
   EXPECT_EQ(port_.Write(Frame(7)), 8);
   EXPECT_EQ(com2_.Read(8), Frame(7));
-  EXPECT_EQ(com1_.ReadAll(), QByteArray());
+  EXPECT_EQ(com1_.ReadAll(), "");
   // The old line is free again.
   SerialPort other(Resolver(), Roots());
   other.Open();
@@ -514,7 +515,7 @@ TEST_F(SerialPortTest, StalledLineEndsTheWriteShortWithoutRaising) {
   port_.Open();
   ASSERT_GT(com1_.FillLine(), 0);
   const auto start = std::chrono::steady_clock::now();
-  const qint64 written = port_.Write(Frame(5));
+  const std::int64_t written = port_.Write(Frame(5));
   const auto took = std::chrono::steady_clock::now() - start;
   EXPECT_LT(written, 8);
   EXPECT_GE(written, 0);
@@ -522,25 +523,25 @@ TEST_F(SerialPortTest, StalledLineEndsTheWriteShortWithoutRaising) {
   EXPECT_LT(took, std::chrono::seconds(20));
 
   // Once the controller reads again, the line carries frames as before.
-  const QByteArray drained = com1_.ReadAll(300);
-  EXPECT_TRUE(drained.endsWith(Frame(5).left(written)));
+  const std::string drained = com1_.ReadAll(300);
+  EXPECT_TRUE(drained.ends_with(Frame(5).substr(0, std::size_t(written))));
   EXPECT_EQ(port_.Write(Frame(6)), 8);
   EXPECT_EQ(com1_.Read(8), Frame(6));
 }
 
 TEST_F(SerialPortTest, FrameOnANearlyFullLineGoesOutWholeOrNotAtAll) {
   port_.Open();
-  const qsizetype filled = com1_.FillLine();
-  ASSERT_GT(filled, 0);
-  const qsizetype read = com1_.Read(3).size();  // the controller reads a little: room opens
+  const std::size_t filled = com1_.FillLine();
+  ASSERT_GT(filled, 0u);
+  const std::size_t read = com1_.Read(3).size();  // the controller reads a little: room opens
   // An odd-sized filler leaves the line room for some frames and part of one more (on this
   // kernel's pseudo-terminals: 72 frames and 7 bytes).
-  const qsizetype filler = com1_.QueueFiller(3001);
-  ASSERT_GT(filler, 0);
+  const std::size_t filler = com1_.QueueFiller(3001);
+  ASSERT_GT(filler, 0u);
 
-  QByteArray frames;
+  std::string frames;
   for (int key = 1; key <= 100; ++key) {
-    const qint64 written = port_.Write(Frame(key));
+    const std::int64_t written = port_.Write(Frame(key));
     ASSERT_TRUE(written == 8 || written == 0) << "key " << key << ": " << written << " bytes";
     if (written == 0)
       break;
@@ -548,8 +549,8 @@ TEST_F(SerialPortTest, FrameOnANearlyFullLineGoesOutWholeOrNotAtAll) {
   }
 
   // The controller gets the filler, then whole frames only; the next frame arrives in step.
-  const QByteArray received = com1_.ReadAll(300);
-  EXPECT_EQ(received, QByteArray(filled - read + filler, '\xAA') + frames);
+  const std::string received = com1_.ReadAll(300);
+  EXPECT_EQ(received, std::string(filled - read + filler, '\xAA') + frames);
   EXPECT_EQ(port_.Write(Frame(0x15)), 8);
   EXPECT_EQ(com1_.Read(8), Frame(0x15));
 }
@@ -568,7 +569,7 @@ TEST_F(SerialPortTest, VanishedLineFailsTheWriteAndStillCloses) {
 
 TEST_F(SerialPortTest, ControllerBytesNeverDisturbSendingAndAreGoneAfterReopening) {
   port_.Open();
-  const QByteArray answer(3000, '\x55');
+  const std::string answer(3000, '\x55');
   com1_.Send(answer);
   ASSERT_TRUE(WaitForInput(com1_.SlavePath()));
 

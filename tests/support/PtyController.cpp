@@ -8,6 +8,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <stdexcept>
 
@@ -80,8 +81,8 @@ PtyController::~PtyController() {
     ::close(master_);
 }
 
-QByteArray PtyController::Read(qsizetype expected, int timeoutMs) {
-  QByteArray bytes;
+std::string PtyController::Read(std::size_t expected, int timeoutMs) {
+  std::string bytes;
   if (master_ < 0)
     return bytes;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
@@ -91,56 +92,56 @@ QByteArray PtyController::Read(qsizetype expected, int timeoutMs) {
         deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0 || !WaitFor(master_, POLLIN, int(left.count())))
       break;
-    const qsizetype want = std::min<qsizetype>(expected - bytes.size(), sizeof buffer);
-    const ssize_t n = ::read(master_, buffer, size_t(want));
+    const std::size_t want = std::min(expected - bytes.size(), sizeof buffer);
+    const ssize_t n = ::read(master_, buffer, want);
     if (n > 0)
-      bytes.append(buffer, n);
+      bytes.append(buffer, std::size_t(n));
     if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN))
       break;
   }
   return bytes;
 }
 
-QByteArray PtyController::ReadAll(int quietMs) {
-  QByteArray bytes;
+std::string PtyController::ReadAll(int quietMs) {
+  std::string bytes;
   if (master_ < 0)
     return bytes;
   char buffer[4096];
   while (WaitFor(master_, POLLIN, quietMs)) {
     const ssize_t n = ::read(master_, buffer, sizeof buffer);
     if (n > 0)
-      bytes.append(buffer, n);
+      bytes.append(buffer, std::size_t(n));
     if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN))
       break;
   }
   return bytes;
 }
 
-void PtyController::Send(QByteArrayView bytes) {
-  qsizetype sent = 0;
+void PtyController::Send(std::string_view bytes) {
+  std::size_t sent = 0;
   while (sent < bytes.size()) {
     if (master_ < 0)
       throw std::runtime_error("Send after CloseMaster");
-    const ssize_t n = ::write(master_, bytes.data() + sent, size_t(bytes.size() - sent));
+    const ssize_t n = ::write(master_, bytes.data() + sent, bytes.size() - sent);
     if (n > 0) {
-      sent += n;
+      sent += std::size_t(n);
     } else if (n < 0 && errno != EINTR && errno != EAGAIN) {
       Fail("write to master");
     }
   }
 }
 
-qsizetype PtyController::FillLine() {
+std::size_t PtyController::FillLine() {
   // The master keeps pulling from its queue for a moment after the first refusal; the line is
   // full once it has refused for a quiet spell.
   constexpr int kQuietMs = 200;
-  const QByteArray chunk(4096, '\xAA');
-  qsizetype filled = 0;
+  const std::string chunk(4096, '\xAA');
+  std::size_t filled = 0;
   do {
     for (;;) {
-      const ssize_t n = ::write(slave_, chunk.data(), size_t(chunk.size()));
+      const ssize_t n = ::write(slave_, chunk.data(), chunk.size());
       if (n > 0) {
-        filled += n;
+        filled += std::size_t(n);
       } else if (n < 0 && errno == EAGAIN) {
         break;
       } else if (n == 0 || errno != EINTR) {
@@ -151,13 +152,13 @@ qsizetype PtyController::FillLine() {
   return filled;
 }
 
-qsizetype PtyController::QueueFiller(qsizetype count) {
+std::size_t PtyController::QueueFiller(std::size_t count) {
   constexpr int kWaitMs = 2000;
   if (!WaitFor(slave_, POLLOUT, kWaitMs))
     return 0;
-  const QByteArray filler(count, '\xAA');
-  const ssize_t n = ::write(slave_, filler.data(), size_t(filler.size()));
-  return n > 0 ? n : 0;
+  const std::string filler(count, '\xAA');
+  const ssize_t n = ::write(slave_, filler.data(), filler.size());
+  return n > 0 ? std::size_t(n) : 0;
 }
 
 void PtyController::CloseMaster() {

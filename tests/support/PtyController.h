@@ -1,9 +1,8 @@
 #pragma once
 
-#include <QByteArray>
-#include <QByteArrayView>
-
+#include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The controller's end of a pseudo-terminal: the program opens SlavePath() as its serial port and
@@ -22,18 +21,18 @@ class PtyController {
 
   // Returns the bytes sent by the program, reading until expected bytes arrived or timeoutMs
   // passed (then fewer); empty once the controller's end is closed.
-  QByteArray Read(qsizetype expected, int timeoutMs = 2000);
+  std::string Read(std::size_t expected, int timeoutMs = 2000);
   // Returns every byte sent by the program until none arrives for quietMs.
-  QByteArray ReadAll(int quietMs = 100);
+  std::string ReadAll(int quietMs = 100);
   // Sends bytes towards the program, as a controller answering; throws std::runtime_error.
-  void Send(QByteArrayView bytes);
+  void Send(std::string_view bytes);
   // Fills the line towards the controller until it takes no more, so the program's writes stall
   // until the test reads; returns the count of filler bytes (0xAA) queued.
-  qsizetype FillLine();
+  std::size_t FillLine();
   // Waits up to 2 s until the line takes bytes again, then queues count filler bytes (0xAA) in one
   // write from the program's side, as another writer would; returns the count taken (0 when the
   // line stayed full).
-  qsizetype QueueFiller(qsizetype count);
+  std::size_t QueueFiller(std::size_t count);
   // Closes the controller's end: the line vanishes and the program's writes fail with EIO.
   void CloseMaster();
 

@@ -1,4 +1,4 @@
-#include "PortNames.h"
+#include "PortNameOrder.h"
 
 #include <QCollator>
 #include <QLocale>
