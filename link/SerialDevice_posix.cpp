@@ -101,7 +101,7 @@ void ApplyLineSettings(int fd) {
 
 }  // namespace
 
-SerialDevice::SerialDevice(const std::string& path, const TtyRoots& roots) {
+SerialDevice::SerialDevice(const std::string& path, const DeviceRoots& roots) {
   if (path.empty())  // the resolver's answer for a name that names no device
     Fail(SerialStep::kOpen, ENOENT);
   // Decided before opening: opening a console could already disturb it.

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-SerialPort::SerialPort(PortResolver resolver, TtyRoots roots)
+SerialPort::SerialPort(PortResolver resolver, DeviceRoots roots)
     : resolver_(std::move(resolver)), roots_(std::move(roots)) {}
 
 // The device's own destructor discards and closes without raising.

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "DeviceRoots.h"
 #include "PortNames.h"
-#include "TtyRoots.h"
 
 #include <cstdint>
 #include <functional>
@@ -20,8 +20,8 @@ class SerialPort {
   using ConnectedListener = std::function<void(bool connected)>;
 
   // A closed port named "COM1"; resolver maps port names to device paths, roots tell where the
-  // consoles and the lock files are. Never throws.
-  explicit SerialPort(PortResolver resolver = ResolvePortName, TtyRoots roots = {});
+  // consoles and the lock files are (nothing on Windows). Never throws.
+  explicit SerialPort(PortResolver resolver = ResolvePortName, DeviceRoots roots = {});
   // Closes the port if open, without telling listeners; never throws.
   ~SerialPort();
   SerialPort(const SerialPort&) = delete;
@@ -38,12 +38,12 @@ class SerialPort {
   bool Connected() const noexcept;
   // Opens (true) or closes (false) the port; see Open and Close.
   void SetConnected(bool connected);
-  // Opens the device exclusively, with a lock file, and applies the line settings; nothing when
-  // already open. Throws SerialPortError ("Unable to open com port", "SetCommState function
-  // failed", ...) and stays closed on failure; a device held by another process's lock file or
-  // exclusive use is "Unable to open com port (Error: 16)".
+  // Opens the device exclusively (on POSIX also with a lock file) and applies the line settings;
+  // nothing when already open. Throws SerialPortError ("Unable to open com port", "SetCommState
+  // function failed", ...) and stays closed on failure; a device held by another process is
+  // "Unable to open com port (Error: 16)" on POSIX, "(Error: 5)" on Windows.
   void Open();
-  // Discards pending transfers, closes the device and removes the lock file; nothing when already
+  // Discards pending transfers, closes the device and removes any lock file; nothing when already
   // closed. Throws SerialPortError "PurgeComm function failed" and stays open when pending
   // transfers cannot be discarded.
   void Close();
@@ -62,7 +62,7 @@ class SerialPort {
   void Notify();
 
   PortResolver resolver_;
-  TtyRoots roots_;
+  DeviceRoots roots_;
   std::string port_ = "COM1";
   std::unique_ptr<SerialDevice> device_;
   std::vector<std::pair<int, ConnectedListener>> listeners_;
