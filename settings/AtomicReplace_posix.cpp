@@ -71,9 +71,9 @@ bool MayWrite(const Target& target) {
   return ::faccessat(AT_FDCWD, target.path.c_str(), W_OK, AT_EACCESS) == 0;
 }
 
-bool WriteAll(int fd, QByteArrayView bytes) {
+bool WriteAll(int fd, std::string_view bytes) {
   const char* next = bytes.data();
-  auto left = static_cast<std::size_t>(bytes.size());
+  std::size_t left = bytes.size();
   while (left > 0) {
     const ssize_t count = ::write(fd, next, left);
     if (count < 0) {
@@ -160,7 +160,7 @@ void SyncFolder(const fs::path& folder) {
 
 }  // namespace
 
-bool ReplaceAtomically(const fs::path& path, QByteArrayView content) {
+bool ReplaceAtomically(const fs::path& path, std::string_view content) {
   const std::optional<Target> target = FindTarget(path);
   if (!target || !MayWrite(*target))
     return false;

@@ -20,7 +20,8 @@ namespace {
 QByteArray IniFile::ReadString(QByteArrayView section, QByteArrayView key,
                                QByteArrayView def) const {
   const ini::FileBytes file = ini::ReadFileBytes(fileName_);
-  return ini::ReadIniString(file.content.constData(), file.content.size(), section, key, def);
+  return ini::ReadIniString(file.content.data(), static_cast<qsizetype>(file.content.size()),
+                            section, key, def);
 }
 
 void IniFile::WriteString(QByteArrayView section, QByteArrayView key, QByteArrayView value) {
@@ -40,12 +41,12 @@ void IniFile::WriteString(QByteArrayView section, QByteArrayView key, QByteArray
   const std::optional<QByteArray> edited = ini::EditIni(file.content, section, key, value);
   if (!edited)
     return;
-  if (!ini::ReplaceAtomically(fileName_, *edited))
+  if (!ini::ReplaceAtomically(fileName_, std::string_view(edited->constData(), edited->size())))
     ThrowUnableToWrite(fileName_);
 }
 
 IniSnapshot IniFile::Snapshot() const {
-  ini::FileBytes file = ini::ReadFileBytes(fileName_);
+  const ini::FileBytes file = ini::ReadFileBytes(fileName_);
   const bool missing = file.state != ini::FileBytes::State::Read;
-  return IniSnapshot(std::move(file.content), missing);
+  return IniSnapshot(QByteArray::fromStdString(file.content), missing);
 }

@@ -58,8 +58,8 @@ FileBytes ReadFileBytes(const std::filesystem::path& path) {
   if (!S_ISREG(opened.st_mode))
     return {State::NotAFile, {}};
 
-  QByteArray content;
-  content.reserve(static_cast<qsizetype>(opened.st_size));
+  std::string content;
+  content.reserve(static_cast<std::size_t>(opened.st_size));
   char chunk[65536];
   for (;;) {
     const ssize_t count = ::read(file.Get(), chunk, sizeof chunk);
@@ -70,7 +70,7 @@ FileBytes ReadFileBytes(const std::filesystem::path& path) {
         continue;
       return {State::Unreadable, {}};
     }
-    content.append(chunk, static_cast<qsizetype>(count));
+    content.append(chunk, static_cast<std::size_t>(count));
   }
   return {State::Read, std::move(content)};
 }

@@ -1,7 +1,5 @@
 #include "SavePlace.h"
 
-#include <system_error>
-
 namespace {
 
 bool IsSeparator(std::filesystem::path::value_type c) {
@@ -35,12 +33,4 @@ std::filesystem::path SettingsFileFor(const std::filesystem::path& saveDir) {
   std::filesystem::path file = saveDir;
   file += "IRpatch.ini";
   return file;
-}
-
-void CreateDirectoryIfMissing(const std::filesystem::path& dir) {
-  std::error_code error;
-  if (std::filesystem::is_directory(dir, error))
-    return;
-  // A plain file of that name or a refused mkdir leaves things as they are, silently.
-  std::filesystem::create_directory(dir, error);
 }
