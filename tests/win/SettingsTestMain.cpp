@@ -1,0 +1,14 @@
+#include "StartInPlace.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+// Run with kStartInPlaceOption, the program does what the settings store does at start-up and
+// ends; otherwise it runs the tests.
+int main(int argc, char** argv) {
+  if (argc == 2 && std::strcmp(argv[1], kStartInPlaceOption) == 0)
+    return StartInPlace();
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}

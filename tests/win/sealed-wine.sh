@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# Runs a command that starts Wine, with Wine kept away from this machine's serial devices: the
+# command runs in a mount namespace of its own whose /dev holds only what Wine and the test lines
+# need (no /dev/ttyS*, which may be the machine's console). Wine's prefix is PREFIX, made once.
+#
+# Usage: sealed-wine.sh PREFIX COMMAND [ARGS...]
+# Exits 77 (a skipped test) when no private mount namespace can be had.
+set -euo pipefail
+
+skip=77
+prefix=$1
+shift
+
+if [ "${ORVIX_WINE_SEALED:-}" != 1 ]; then
+  namespace=(unshare --mount --propagation private)
+  [ "$(id -u)" -eq 0 ] || namespace=(unshare --map-root-user --mount --propagation private)
+  if ! "${namespace[@]}" true 2>/dev/null; then
+    echo "Wine tests skipped: no private mount namespace here (${namespace[*]} refused)" >&2
+    exit $skip
+  fi
+  ORVIX_WINE_SEALED=1 exec "${namespace[@]}" "$0" "$prefix" "$@"
+fi
+
+# A fresh /dev: the few nodes Wine reads, and the pseudo-terminals the tests hand it (made outside).
+dev=$(mktemp -d)
+mount -t tmpfs -o mode=0755,size=64k orvix-dev "$dev"
+for node in null zero full random urandom; do
+  touch "$dev/$node"
+  mount --bind "/dev/$node" "$dev/$node"
+done
+mkdir "$dev/pts" "$dev/shm"
+mount --bind /dev/pts "$dev/pts"
+mount -t tmpfs -o mode=1777 orvix-shm "$dev/shm"
+ln -s /proc/self/fd "$dev/fd"
+ln -s /proc/self/fd/0 "$dev/stdin"
+ln -s /proc/self/fd/1 "$dev/stdout"
+ln -s /proc/self/fd/2 "$dev/stderr"
+mount --move "$dev" /dev
+rmdir "$dev"
+
+# Nothing but those may be left: above all no serial line and no console.
+leftover=$(find /dev -mindepth 1 -maxdepth 1 \
+  ! -name null ! -name zero ! -name full ! -name random ! -name urandom \
+  ! -name pts ! -name shm ! -name fd ! -name stdin ! -name stdout ! -name stderr)
+if [ -n "$leftover" ] || [ -e /dev/ttyS0 ] || [ -e /dev/console ]; then
+  echo "sealed-wine: /dev is not sealed: ${leftover:-ttyS0 or console present}" >&2
+  exit 1
+fi
+
+export WINEPREFIX=$prefix
+export WINEDEBUG=${WINEDEBUG:--all}
+# No Mono or Gecko installers: the tests need neither, and nothing is fetched.
+export WINEDLLOVERRIDES="mscoree=;mshtml="
+unset DISPLAY WAYLAND_DISPLAY
+
+# Made once per prefix; the lock keeps two runs from making it at the same time.
+exec 9>"$prefix.lock"
+flock 9
+if [ ! -f "$prefix/system.reg" ]; then
+  echo "sealed-wine: making the Wine prefix $prefix (once per build folder)" >&2
+  wine wineboot --init >/dev/null 2>&1
+  wineserver -w
+fi
+flock -u 9
+exec 9>&-
+
+status=0
+"$@" || status=$?
+# Nothing of this prefix's Wine outlives the run, or leaves this namespace.
+wineserver -w
+exit $status
