@@ -6,6 +6,8 @@ set -euo pipefail
 packages=(cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev fonts-wqy-microhei)
 if [ "${1:-run}" = test ]; then
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev)
+  # The Windows build of link/ and the settings layer, and Wine to run its tests.
+  packages+=(mingw-w64 g++-mingw-w64-x86-64-posix googletest wine wine64)
 fi
 
 missing=()

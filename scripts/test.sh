@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs every test: a normal build, a build with AddressSanitizer and
-# UndefinedBehaviorSanitizer, then the fuzz targets for a bounded time (when clang is there).
+# UndefinedBehaviorSanitizer, the Windows build of link/ and the settings layer with its tests under
+# Wine (when mingw-w64 and Wine are there), then the fuzz targets for a bounded time (when clang is
+# there).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh test
@@ -19,6 +21,18 @@ cmake --build build-asan -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-asan --output-on-failure -j"$jobs"
+
+if command -v wine >/dev/null && command -v x86_64-w64-mingw32-g++-posix >/dev/null &&
+  [ -f /usr/src/googletest/CMakeLists.txt ]; then
+  echo "== Windows build (MinGW), tests under Wine"
+  cmake -S . -B build-win --toolchain cmake/mingw-w64-x86_64.cmake \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVIX_QT=OFF >/dev/null
+  cmake --build build-win -j"$jobs"
+  # The Wine tests share one prefix and take turns; a test that cannot seal Wine off is skipped.
+  ctest --test-dir build-win --output-on-failure
+else
+  echo "wine, mingw-w64 or the googletest sources not found: Windows tests skipped"
+fi
 
 if command -v clang++ >/dev/null; then
   echo "== fuzz targets"
