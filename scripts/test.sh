@@ -25,11 +25,10 @@ UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 if command -v wine >/dev/null && command -v x86_64-w64-mingw32-g++-posix >/dev/null &&
   [ -f /usr/src/googletest/CMakeLists.txt ]; then
   echo "== Windows build (MinGW), tests under Wine"
-  cmake -S . -B build-win --toolchain cmake/mingw-w64-x86_64.cmake \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVIX_QT=OFF >/dev/null
-  cmake --build build-win -j"$jobs"
+  cmake --preset mingw-wine >/dev/null
+  cmake --build --preset mingw-wine -j"$jobs"
   # The Wine tests share one prefix and take turns; a test that cannot seal Wine off is skipped.
-  ctest --test-dir build-win --output-on-failure
+  ctest --preset mingw-wine
 else
   echo "wine, mingw-w64 or the googletest sources not found: Windows tests skipped"
 fi
