@@ -42,6 +42,7 @@ TEST(ReadFileBytes, TellsWhatIsThereInsteadOfAReadableFile) {
       {temp.Path() / L"missing.ini", State::Missing},
       {temp.Path() / L"missing" / L"settings.ini", State::Missing},
       {temp.Path(), State::NotAFile},
+      {temp.Path() / L"NUL", State::NotAFile},  // the null device, in any folder
       {locked, State::Unreadable},
   };
   for (const auto& c : cases) {

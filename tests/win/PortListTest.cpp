@@ -28,7 +28,8 @@ TEST(ResolvePortName, NamesTheDeviceAndRefusesSeparators) {
 }
 
 // wine-session.sh registers, in this order: COM2, com10, COM1, COM2, a name of 300 characters
-// (600 bytes of data, over the 256 a value may bring) and COM3.
+// (600 bytes of data, over the 256 a value may bring) and COM3. Wine enumerates values in the
+// order they were added (Windows promises no order), so COM3 comes after the unreadable value.
 TEST(ListSerialPorts, ReadsTheRegistryUpToTheFirstUnreadableValueSortedCaseBlind) {
   char registered[2];
   if (GetEnvironmentVariableA("ORVIX_WINE_PORTS_REGISTERED", registered, sizeof registered) == 0)

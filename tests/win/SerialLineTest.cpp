@@ -109,4 +109,11 @@ TEST_F(SerialLineTest, PortsThatAreNotThereCannotBeOpened) {
   EXPECT_EQ(lines_.ReadCom1(1, 200), "");
 }
 
+TEST_F(SerialLineTest, DeviceThatIsNoSerialPortIsRefusedAtSetUpAndLeftClosed) {
+  port_.SetPort("NUL");  // opens as a device, takes no serial settings
+  const std::string text = ErrorOf([&] { port_.Open(); });
+  EXPECT_EQ(text.rfind("SetupComm function failed (Error: ", 0), 0u) << text;
+  EXPECT_FALSE(port_.Connected());
+}
+
 }  // namespace
