@@ -21,22 +21,29 @@ if [ "${ORVIX_WINE_SEALED:-}" != 1 ]; then
   ORVIX_WINE_SEALED=1 exec "${namespace[@]}" "$0" "$prefix" "$@"
 fi
 
-# A fresh /dev: the few nodes Wine reads, and the pseudo-terminals the tests hand it (made outside).
-dev=$(mktemp -d)
-mount -t tmpfs -o mode=0755,size=64k orvix-dev "$dev"
-for node in null zero full random urandom; do
-  touch "$dev/$node"
-  mount --bind "/dev/$node" "$dev/$node"
+# A fresh /dev: the few nodes Wine reads, and the pseudo-terminals the tests hand it (made
+# outside). The nodes are staged first, as the old /dev is out of reach once covered.
+nodes=(null zero full random urandom)
+stage=$(mktemp -d)
+for node in "${nodes[@]}"; do
+  touch "$stage/$node"
+  mount --bind "/dev/$node" "$stage/$node"
 done
-mkdir "$dev/pts" "$dev/shm"
-mount --bind /dev/pts "$dev/pts"
-mount -t tmpfs -o mode=1777 orvix-shm "$dev/shm"
-ln -s /proc/self/fd "$dev/fd"
-ln -s /proc/self/fd/0 "$dev/stdin"
-ln -s /proc/self/fd/1 "$dev/stdout"
-ln -s /proc/self/fd/2 "$dev/stderr"
-mount --move "$dev" /dev
-rmdir "$dev"
+mkdir "$stage/pts"
+mount --bind /dev/pts "$stage/pts"
+mount -t tmpfs -o mode=0755,size=64k orvix-dev /dev
+for node in "${nodes[@]}" pts; do
+  if [ "$node" = pts ]; then mkdir /dev/pts; else touch "/dev/$node"; fi
+  mount --bind "$stage/$node" "/dev/$node"
+  umount "$stage/$node"
+done
+rm -r "$stage"
+mkdir /dev/shm
+mount -t tmpfs -o mode=1777 orvix-shm /dev/shm
+ln -s /proc/self/fd /dev/fd
+ln -s /proc/self/fd/0 /dev/stdin
+ln -s /proc/self/fd/1 /dev/stdout
+ln -s /proc/self/fd/2 /dev/stderr
 
 # Nothing but those may be left: above all no serial line and no console.
 leftover=$(find /dev -mindepth 1 -maxdepth 1 \
