@@ -7,18 +7,37 @@
 # Exits 77 (a skipped test) when no private mount namespace can be had.
 set -euo pipefail
 
-skip=77
-prefix=$1
-shift
+# Leaves Wine unrun: this machine cannot give it a sealed /dev.
+skip() {
+  echo "Wine tests skipped: $1" >&2
+  exit 77
+}
 
-if [ "${ORVIX_WINE_SEALED:-}" != 1 ]; then
-  namespace=(unshare --mount --propagation private)
-  [ "$(id -u)" -eq 0 ] || namespace=(unshare --map-root-user --mount --propagation private)
-  if ! "${namespace[@]}" true 2>/dev/null; then
-    echo "Wine tests skipped: no private mount namespace here (${namespace[*]} refused)" >&2
-    exit $skip
-  fi
-  ORVIX_WINE_SEALED=1 exec "${namespace[@]}" "$0" "$prefix" "$@"
+if [ "${1:-}" != --inside ]; then
+  # A mount namespace of our own, whose mounts reach no other: plainly as root, else inside a user
+  # namespace. The inner run is told which namespace it must not be in.
+  here=$(readlink /proc/self/ns/mnt)
+  for namespace in "unshare --mount --propagation private" \
+    "unshare --map-root-user --mount --propagation private"; do
+    if $namespace true 2>/dev/null; then
+      exec $namespace "$0" --inside "$here" "$@"
+    fi
+  done
+  skip "no private mount namespace here (unshare refused)"
+fi
+
+# Never the /dev of the namespace we were started in, nor one whose mounts travel elsewhere.
+outer=${2:-}
+prefix=${3:?usage: sealed-wine.sh PREFIX COMMAND [ARGS...]}
+shift 3
+inner=$(readlink /proc/self/ns/mnt || true)
+if [ -z "$outer" ] || [ -z "$inner" ] || [ "$inner" = "$outer" ]; then
+  echo "sealed-wine: not in a mount namespace of its own; /dev left alone" >&2
+  exit 1
+fi
+if awk '$5 == "/dev" || $5 == "/"' /proc/self/mountinfo | grep -q 'shared:'; then
+  echo "sealed-wine: /dev would be shared with other namespaces; left alone" >&2
+  exit 1
 fi
 
 # A fresh /dev: the few nodes Wine reads, and the pseudo-terminals the tests hand it (made
@@ -27,19 +46,19 @@ nodes=(null zero full random urandom)
 stage=$(mktemp -d)
 for node in "${nodes[@]}"; do
   touch "$stage/$node"
-  mount --bind "/dev/$node" "$stage/$node"
+  mount --bind "/dev/$node" "$stage/$node" || skip "cannot bind /dev/$node"
 done
 mkdir "$stage/pts"
-mount --bind /dev/pts "$stage/pts"
-mount -t tmpfs -o mode=0755,size=64k orvix-dev /dev
+mount --bind /dev/pts "$stage/pts" || skip "cannot bind /dev/pts"
+mount -t tmpfs -o mode=0755,size=64k orvix-dev /dev || skip "cannot cover /dev"
 for node in "${nodes[@]}" pts; do
   if [ "$node" = pts ]; then mkdir /dev/pts; else touch "/dev/$node"; fi
-  mount --bind "$stage/$node" "/dev/$node"
+  mount --bind "$stage/$node" "/dev/$node" || skip "cannot bind /dev/$node again"
   umount "$stage/$node"
 done
 rm -r "$stage"
 mkdir /dev/shm
-mount -t tmpfs -o mode=1777 orvix-shm /dev/shm
+mount -t tmpfs -o mode=1777 orvix-shm /dev/shm || skip "cannot mount /dev/shm"
 ln -s /proc/self/fd /dev/fd
 ln -s /proc/self/fd/0 /dev/stdin
 ln -s /proc/self/fd/1 /dev/stdout
