@@ -40,8 +40,9 @@ class SerialPort {
   void SetConnected(bool connected);
   // Opens the device exclusively (on POSIX also with a lock file) and applies the line settings;
   // nothing when already open. Throws SerialPortError ("Unable to open com port", "SetCommState
-  // function failed", ...) and stays closed on failure; a device held by another process is
-  // "Unable to open com port (Error: 16)" on POSIX, "(Error: 5)" on Windows.
+  // function failed", ...) and stays closed on failure. On POSIX a device held by another
+  // process's lock file or exclusive use is "Unable to open com port (Error: 16)"; on Windows a
+  // port another program holds is "Unable to open com port (Error: 5)".
   void Open();
   // Discards pending transfers, closes the device and removes any lock file; nothing when already
   // closed. Throws SerialPortError "PurgeComm function failed" and stays open when pending
