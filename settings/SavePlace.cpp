@@ -37,6 +37,10 @@ std::filesystem::path SettingsFileFor(const std::filesystem::path& saveDir) {
   return file;
 }
 
+std::filesystem::path DefaultSettingsFile(const std::filesystem::path& executablePath) {
+  return SettingsFileFor(SaveFolderFor(executablePath));
+}
+
 void CreateDirectoryIfMissing(const std::filesystem::path& dir) {
   std::error_code error;
   if (std::filesystem::is_directory(dir, error))
