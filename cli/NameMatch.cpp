@@ -37,7 +37,8 @@ NameMatch MatchName(const QString& wanted, const std::vector<QString>& names) {
     return match;
 
   const QString folded = wanted.toCaseFolded();
-  const qsizetype reach = std::max<qsizetype>(1, wanted.size() / 3);
+  // A one-character name is a single edit away from every other one.
+  const qsizetype reach = wanted.size() < 2 ? 0 : std::max<qsizetype>(1, wanted.size() / 3);
   std::vector<std::pair<qsizetype, int>> close;  // distance, number
   for (std::size_t i = 0; i < names.size(); ++i) {
     if (names[i].isEmpty())

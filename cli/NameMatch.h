@@ -14,6 +14,6 @@ struct NameMatch {
 
 // Returns where wanted is among names, names[i] being the name of number i + 1 (empty names take
 // no part). A name comes close when it differs only in letter case, when one holds the other, or
-// when a third of wanted's length in single-character edits (one at least) turns one into the
-// other. Never throws but for lack of memory.
+// when a third of wanted's length in single-character edits (one at least, for a wanted name of
+// two characters or more) turns one into the other. Never throws but for lack of memory.
 NameMatch MatchName(const QString& wanted, const std::vector<QString>& names);
