@@ -72,7 +72,7 @@ QString SendHelpText(const QString& defaultSettings) {
              "Exit status: 0 all sent; 64 bad option or action; 65 unknown or ambiguous name;\n"
              "69 port busy, missing or refusing its settings; 77 no permission for the port;\n"
              "74 a write failed or the line stalled (a frame not sent whole within 1.8 s);\n"
-             "130 or 143 stopped by Ctrl+C or SIGTERM. Example:\n"
+             "129, 130 or 143 stopped by SIGHUP, Ctrl+C or SIGTERM (the port let go). Example:\n"
              "  orvix-send --port /run/user/1000/orvix-sim channel 3 key 37 wait 500 key 电源\n")
       .arg(defaultSettings);
 }

@@ -19,7 +19,9 @@
 #include <signal.h>
 #include <sysexits.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
