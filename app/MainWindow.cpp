@@ -76,6 +76,8 @@ void MainWindow::BuildLayout(const StartupInputs& inputs) {
   CentreWhenShown(*this);
 
   port = std::make_unique<SerialPort>(inputs.resolvePort);
+  if (inputs.firstPort)
+    port->SetPort(*inputs.firstPort);  // still closed: only the name changes
 
   settingsBox =
       MakeGroupBox(QStringLiteral("settingsBox"), QStringLiteral("设置"), this, {0, 0, 137, 471});
@@ -84,7 +86,7 @@ void MainWindow::BuildLayout(const StartupInputs& inputs) {
   portLabel = new QLabel(QStringLiteral("串口："), portBox);
   portLabel->setObjectName(QStringLiteral("portLabel"));
   portLabel->setGeometry(8, 24, 36, 13);
-  portChooser = new PortChooser(*port, inputs.listPorts(), portBox);
+  portChooser = new PortChooser(*port, OfferedPorts(inputs), portBox);
   portChooser->setObjectName(QStringLiteral("portChooser"));
   portChooser->setGeometry(48, 20, 73, 21);
   portLamp = new PortLamp(*port, portBox);
@@ -141,7 +143,7 @@ void MainWindow::Start(const StartupInputs& inputs) {
 
 void MainWindow::OpenSettings(const StartupInputs& inputs) {
   saveDir = SaveFolderFor(inputs.executablePath);
-  settingsFile = std::make_unique<IniFile>(SettingsFileFor(saveDir));
+  settingsFile = std::make_unique<IniFile>(DefaultSettingsFile(inputs.executablePath));
   CreateDirectoryIfMissing(saveDir);
 }
 

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,7 +17,14 @@ struct StartupInputs {
   PortResolver resolvePort = ResolvePortName;
   // Lists the port names the chooser offers.
   std::function<std::vector<std::string>()> listPorts = ListSerialPorts;
+  // The port named on the command line, opened at start in place of COM1; none without one.
+  std::optional<std::string> firstPort;
 };
+
+// Returns the names the port chooser offers: the listed ports, and the first port named on the
+// command line when none of them is that name in any letter case. Never throws but for lack of
+// memory.
+std::vector<std::string> OfferedPorts(const StartupInputs& inputs);
 
 // Returns the inputs of the running process: its executable's own path, the system's ports. Never
 // throws but for lack of memory.

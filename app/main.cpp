@@ -1,12 +1,72 @@
 #include "ChannelNamesDialog.h"
+#include "CommandLine.h"
+#include "ExecutablePath.h"
 #include "MainWindow.h"
 #include "MessageBoxReports.h"
+#include "PathText.h"
+#include "SavePlace.h"
 
 #include <QApplication>
+#include <QByteArray>
+
+#include <csignal>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+void Print(std::FILE* stream, const QString& text) {
+  const QByteArray bytes = text.toLocal8Bit();
+  std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stream);
+}
+
+int Refuse(const QString& why) {
+  Print(stderr, QStringLiteral("Orvix: %1\nTry 'Orvix --help'.\n").arg(why));
+  return 2;
+}
+
+}  // namespace
 
 int main(int argc, char* argv[]) {
-  QApplication application(argc, argv);
-  const StartupInputs inputs = StartupInputsOfThisProcess();
+  // A settings write cut short by a file-size limit is reported like any refused write.
+  std::signal(SIGXFSZ, SIG_IGN);
+
+  QStringList arguments;
+  for (int i = 1; i < argc; ++i)
+    arguments << QString::fromLocal8Bit(argv[i]);
+  const CommandLine line = ParseCommandLine(arguments);
+  // Help and version need no window, no display and no port.
+  switch (line.action) {
+    case CommandLine::Action::Help:
+      Print(stdout, HelpText(PathToText(DefaultSettingsFile(RunningExecutablePath()))));
+      return 0;
+    case CommandLine::Action::Version:
+      Print(stdout, VersionText());
+      return 0;
+    case CommandLine::Action::Error:
+      return Refuse(line.error);
+    case CommandLine::Action::Run:
+      break;
+  }
+
+  // The toolkit takes its own options (-platform, -style ...) from what Orvix left; it keeps
+  // pointers into these for the whole run.
+  std::vector<QByteArray> passOn{QByteArray(argv[0])};
+  for (const QString& argument : line.passOn)
+    passOn.push_back(argument.toLocal8Bit());
+  std::vector<char*> toolkitArgv;
+  for (QByteArray& argument : passOn)
+    toolkitArgv.push_back(argument.data());
+  toolkitArgv.push_back(nullptr);
+  int toolkitArgc = int(passOn.size());
+
+  QApplication application(toolkitArgc, toolkitArgv.data());
+  const QString leftover = LeftoverError(QCoreApplication::arguments().mid(1));
+  if (!leftover.isEmpty())
+    return Refuse(leftover);
+
+  StartupInputs inputs = StartupInputsOfThisProcess();
+  inputs.firstPort = line.port;
   MessageBoxReports reports(ApplicationTitle(inputs.executablePath));
 
   MainWindow mainWindow(inputs, reports);

@@ -81,6 +81,18 @@ bool IsHeldExclusively(int fd) {
   return ioctl(fd, TIOCGEXCL, &exclusive) == 0 && exclusive != 0;
 }
 
+// Discards unread input, and output only while some still waits in the driver: a
+// pseudo-terminal hands written bytes straight on to its other end, where discarding would take
+// back a frame already sent that the other end has not taken in yet.
+int DiscardPending(int fd) {
+  if (tcflush(fd, TCIFLUSH) != 0)
+    return -1;
+  int queued = 0;
+  if (ioctl(fd, TIOCOUTQ, &queued) == 0 && queued == 0)
+    return 0;
+  return tcflush(fd, TCOFLUSH);
+}
+
 void ApplyLineSettings(int fd) {
   termios tio{};
   if (tcgetattr(fd, &tio) != 0)
@@ -146,7 +158,7 @@ SerialDevice::SerialDevice(const std::string& path, const DeviceRoots& roots) {
 SerialDevice::~SerialDevice() {
   if (fd_ < 0)
     return;
-  tcflush(fd_, TCIOFLUSH);
+  DiscardPending(fd_);
   Release();
 }
 
@@ -154,7 +166,7 @@ void SerialDevice::Close() {
   if (fd_ < 0)
     return;
   // EIO: the line has hung up (adapter unplugged, other end gone); nothing is left to discard.
-  if (tcflush(fd_, TCIOFLUSH) != 0 && errno != EIO)
+  if (DiscardPending(fd_) != 0 && errno != EIO)
     Fail(SerialStep::kPurgeComm, errno);
   Release();
 }

@@ -1,8 +1,6 @@
 #!/usr/bin/env bash
-# Builds the program (release build in build/) and starts it.
+# Builds the programs (scripts/build.sh) and starts Orvix, passing on its options (--port NAME).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh run
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DORVIX_TESTS=OFF -DORVIX_BENCH=OFF >/dev/null
-cmake --build build --target Orvix -j"$(nproc)"
-exec build/app/Orvix
+scripts/build.sh
+exec build/app/Orvix "$@"

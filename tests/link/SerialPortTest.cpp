@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -553,6 +554,28 @@ TEST_F(SerialPortTest, FrameOnANearlyFullLineGoesOutWholeOrNotAtAll) {
   EXPECT_EQ(received, std::string(filled - read + filler, '\xAA') + frames);
   EXPECT_EQ(port_.Write(Frame(0x15)), 8);
   EXPECT_EQ(com1_.Read(8), Frame(0x15));
+}
+
+// A pseudo-terminal passes a frame on at once, before its other end has taken it in: closing
+// right after the write, as a one-shot sender does, must not take the frame back. The loss shows
+// most often after a quiet moment on the line, as between a sender's runs.
+TEST_F(SerialPortTest, FrameWrittenJustBeforeClosingArrives) {
+  for (unsigned char key = 1; key <= 100; ++key) {
+    port_.Open();
+    ASSERT_EQ(port_.Write(Frame(key)), 8);
+    port_.Close();
+    ASSERT_EQ(com1_.Read(8), Frame(key)) << "closed after key " << int(key);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  for (unsigned char key = 1; key <= 100; ++key) {
+    {
+      SerialPort port(Resolver(), Roots());
+      port.Open();
+      ASSERT_EQ(port.Write(Frame(key)), 8);
+    }
+    ASSERT_EQ(com1_.Read(8), Frame(key)) << "destroyed after key " << int(key);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
 }
 
 TEST_F(SerialPortTest, VanishedLineFailsTheWriteAndStillCloses) {

@@ -50,6 +50,7 @@ TEST(SavePlace, SaveFolderAndSettingsFileBesideTheExecutable) {
   const std::filesystem::path saveDir = SaveFolderFor("/opt/orvix/orvix");
   EXPECT_EQ(saveDir.native(), "/opt/orvix/Save");
   EXPECT_EQ(SettingsFileFor(saveDir).native(), "/opt/orvix/SaveIRpatch.ini");
+  EXPECT_EQ(DefaultSettingsFile("/opt/orvix/orvix-send").native(), "/opt/orvix/SaveIRpatch.ini");
 }
 
 class CreateDirectory : public testing::Test {

@@ -1,0 +1,78 @@
+#include "SendCommandLine.h"
+
+#include <QCommandLineParser>
+
+SendCommandLine ParseSendCommandLine(const QStringList& arguments) {
+  QCommandLineParser parser;
+  const QCommandLineOption port(QStringLiteral("port"), QString(), QStringLiteral("NAME"));
+  const QCommandLineOption settings(QStringLiteral("settings"), QString(), QStringLiteral("FILE"));
+  const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
+  const QCommandLineOption version(QStringList{QStringLiteral("v"), QStringLiteral("version")});
+  parser.addOptions({port, settings, help, version});
+
+  SendCommandLine line;
+  // The parser takes the first argument for the program's name.
+  if (!parser.parse(QStringList{QStringLiteral("orvix-send")} + arguments)) {
+    line.action = SendCommandLine::Action::Error;
+    line.error = parser.errorText();
+    return line;
+  }
+  for (const QCommandLineOption* option : {&port, &settings}) {
+    const QStringList values = parser.values(*option);
+    if (values.size() > 1 || (values.size() == 1 && values.front().isEmpty())) {
+      line.action = SendCommandLine::Action::Error;
+      line.error = values.size() > 1
+                       ? QStringLiteral("--%1 given twice").arg(option->names().front())
+                       : QStringLiteral("--%1 needs a value").arg(option->names().front());
+      return line;
+    }
+  }
+  if (parser.isSet(help)) {
+    line.action = SendCommandLine::Action::Help;
+    return line;
+  }
+  if (parser.isSet(version)) {
+    line.action = SendCommandLine::Action::Version;
+    return line;
+  }
+  if (parser.isSet(port))
+    line.port = parser.value(port);
+  if (parser.isSet(settings))
+    line.settings = parser.value(settings);
+  line.actions = parser.positionalArguments();
+  if (line.actions.isEmpty()) {
+    line.action = SendCommandLine::Action::Error;
+    line.error = QStringLiteral("nothing to send: give at least one action");
+  }
+  return line;
+}
+
+QString SendHelpText(const QString& defaultSettings) {
+  return QStringLiteral(
+             "Usage: orvix-send [--port NAME] [--settings FILE] ACTION...\n"
+             "Sends command frames to the infrared controller, as Orvix does, one per action, in\n"
+             "order. Actions:\n"
+             "  channel N|NAME  select channel N (1 to 8), or the channel stored under NAME\n"
+             "  key N|NAME      press key N (1 to 100), or the key stored under NAME on the\n"
+             "                  channel of the last channel action before it; a key name needs\n"
+             "                  one, since the controller's channel is not known otherwise (a key\n"
+             "                  number needs none: the controller stays on its channel)\n"
+             "  wait MS         wait MS milliseconds\n"
+             "A number is always taken as a number. Put -- before an action word or name that\n"
+             "begins with '-'. Nothing is sent unless every action is understood.\n"
+             "\n"
+             "Options:\n"
+             "  --port NAME      the port: COMn, a name under /dev (ttyUSB0) or an absolute path,\n"
+             "                   such as the link orvix-sim prints; default COM1. It is opened as\n"
+             "                   Orvix opens it: for exclusive use, with a lock file, 9600 8N1\n"
+             "  --settings FILE  read names from FILE; default %1\n"
+             "  -h, --help       print this help and exit\n"
+             "  -v, --version    print the version and exit\n"
+             "\n"
+             "Exit status: 0 all sent; 64 bad option or action; 65 unknown or ambiguous name;\n"
+             "69 port busy, missing or refusing its settings; 77 no permission for the port;\n"
+             "74 a write failed or the line stalled (a frame not sent whole within 1.8 s);\n"
+             "129, 130 or 143 stopped by SIGHUP, Ctrl+C or SIGTERM (the port let go). Example:\n"
+             "  orvix-send --port /run/user/1000/orvix-sim channel 3 key 37 wait 500 key 电源\n")
+      .arg(defaultSettings);
+}

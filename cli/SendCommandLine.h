@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// What orvix-send's command line asks for.
+struct SendCommandLine {
+  enum class Action { Send, Help, Version, Error };
+  Action action = Action::Send;
+  // The port to send on (--port); COM1, as Orvix starts, when not given.
+  QString port = QStringLiteral("COM1");
+  // The settings file to read names from (--settings); none: the one Orvix uses.
+  std::optional<QString> settings;
+  // The action words, in order.
+  QStringList actions;
+  // Why the command line is refused, for Action::Error.
+  QString error;
+};
+
+// Returns what arguments (the program's name left out) ask for: an error for an unknown option,
+// an option given twice or without its value, or no action at all; else help or version when
+// asked; else a send. Never throws.
+SendCommandLine ParseSendCommandLine(const QStringList& arguments);
+
+// Returns the text --help prints; defaultSettings is the settings file read without --settings.
+// Never throws.
+QString SendHelpText(const QString& defaultSettings);

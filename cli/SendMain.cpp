@@ -1,0 +1,144 @@
+// orvix-send: command frames from the command line, on the port opened as Orvix opens it.
+#include "ExecutablePath.h"
+#include "OpeningFailure.h"
+#include "OrvixVersion.h"
+#include "PathText.h"
+#include "PortNames.h"
+#include "SavePlace.h"
+#include "SendCommandLine.h"
+#include "SendPlan.h"
+#include "SerialPort.h"
+#include "SerialPortError.h"
+#include "StopSignals.h"
+#include "StoredNames.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <signal.h>
+#include <sysexits.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+void Print(std::FILE* stream, const QString& text) {
+  const QByteArray bytes = text.toUtf8();
+  std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stream);
+  std::fflush(stream);
+}
+
+int Fail(const Failure& failure) {
+  Print(stderr, QStringLiteral("orvix-send: %1\n").arg(failure.message));
+  return failure.exitStatus;
+}
+
+int Refuse(const QString& why) {
+  return Fail({QStringLiteral("%1\nTry 'orvix-send --help'.").arg(why), EX_USAGE});
+}
+
+// Sends steps on the open port in order, stopping at a stop signal; returns the exit status.
+int SendSteps(SerialPort& port, const std::vector<SendStep>& steps, const StopSignals& stop) {
+  const int frames = int(std::count_if(steps.begin(), steps.end(),
+                                       [](const SendStep& step) { return !step.frame.empty(); }));
+  int sent = 0;
+  const auto progress = [&] {
+    return QStringLiteral("%1 of %2 frames sent").arg(sent).arg(frames);
+  };
+  for (const SendStep& step : steps) {
+    if (stop.Received() != 0)
+      break;
+    if (step.frame.empty()) {
+      stop.Sleep(step.waitMs);
+      continue;
+    }
+    try {
+      const std::int64_t written = port.Write(step.frame);
+      if (written < std::int64_t(step.frame.size())) {
+        return Fail({QStringLiteral("the line stalled: %1 went out with %2 of %3 bytes within the "
+                                    "write time limit; %4")
+                         .arg(step.what)
+                         .arg(written)
+                         .arg(step.frame.size())
+                         .arg(progress()),
+                     EX_IOERR});
+      }
+    } catch (const SerialPortError& error) {
+      return Fail({QStringLiteral("sending %1 failed [%2]; %3")
+                       .arg(step.what, QString::fromStdString(error.what()), progress()),
+                   EX_IOERR});
+    }
+    ++sent;
+  }
+  if (const int signal = stop.Received(); signal != 0) {
+    return Fail({QStringLiteral("stopped by %1; %2")
+                     .arg(QString::fromLocal8Bit(strsignal(signal)), progress()),
+                 128 + signal});
+  }
+  try {
+    port.Close();
+  } catch (const SerialPortError& error) {
+    return Fail({QStringLiteral("closing the port failed [%1]; %2")
+                     .arg(QString::fromStdString(error.what()), progress()),
+                 EX_IOERR});
+  }
+  return EX_OK;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  // A lock file cut short by a file-size limit is a refused write, not the end of the program.
+  signal(SIGXFSZ, SIG_IGN);
+
+  QStringList arguments;
+  for (int i = 1; i < argc; ++i)
+    arguments << QString::fromLocal8Bit(argv[i]);
+  const SendCommandLine line = ParseSendCommandLine(arguments);
+  const std::filesystem::path defaultSettings = DefaultSettingsFile(RunningExecutablePath());
+  switch (line.action) {
+    case SendCommandLine::Action::Help:
+      Print(stdout, SendHelpText(PathToText(defaultSettings)));
+      return EX_OK;
+    case SendCommandLine::Action::Version:
+      Print(stdout, QStringLiteral("orvix-send %1\n").arg(QLatin1String(kOrvixVersion)));
+      return EX_OK;
+    case SendCommandLine::Action::Error:
+      return Refuse(line.error);
+    case SendCommandLine::Action::Send:
+      break;
+  }
+
+  const StoredNames names(line.settings ? TextToPath(*line.settings) : defaultSettings);
+  std::vector<SendStep> steps;
+  try {
+    steps = PlanSteps(line.actions, names);
+  } catch (const ActionError& error) {
+    const QString why = QString::fromStdString(error.what());
+    return error.GetKind() == ActionError::Kind::Usage ? Refuse(why) : Fail({why, EX_DATAERR});
+  }
+  const std::string portName = line.port.toStdString();
+  const std::string device = ResolvePortName(portName);
+  if (device.empty()) {
+    return Refuse(QStringLiteral("'%1' names no port: give COMn, a name under /dev or an "
+                                 "absolute path")
+                      .arg(line.port));
+  }
+
+  try {
+    const StopSignals stop;
+    SerialPort port;
+    port.SetPort(portName);
+    try {
+      port.Open();
+    } catch (const SerialPortError& error) {
+      return Fail(OpeningFailure(line.port, device, error));
+    }
+    return SendSteps(port, steps, stop);
+  } catch (const std::exception& error) {
+    return Fail({QString::fromLocal8Bit(error.what()), EX_OSERR});
+  }
+}

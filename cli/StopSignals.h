@@ -1,0 +1,24 @@
+#pragma once
+
+// Catches the signals that ask a program to stop (SIGINT, SIGTERM, SIGHUP) for as long as it
+// lives, so the program can let go of its port or link first. One at a time in a process.
+class StopSignals {
+ public:
+  // Installs the handlers. Throws std::system_error when the system refuses.
+  StopSignals();
+  // Restores the default handling. Never throws.
+  ~StopSignals();
+  StopSignals(const StopSignals&) = delete;
+  StopSignals& operator=(const StopSignals&) = delete;
+
+  // Returns a descriptor that becomes readable once a stop signal has come, for poll().
+  int Fd() const noexcept { return readFd_; }
+  // Returns the first stop signal that came; 0 while none has. Never throws.
+  int Received() const noexcept;
+  // Waits ms milliseconds or until a stop signal comes; returns false when one came. Never
+  // throws.
+  bool Sleep(int ms) const noexcept;
+
+ private:
+  int readFd_ = -1;
+};

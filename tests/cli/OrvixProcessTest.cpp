@@ -1,0 +1,86 @@
+// Orvix's own command line, run as a process: help and version without a window, refusals, and
+// a start on the port named.
+#include "ChildProcess.h"
+#include "OrvixVersion.h"
+#include "PtyController.h"
+#include "TtyRoots.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A copy of Orvix in a folder of the test's own, so its settings and Save folder go there.
+class OrvixProcessTest : public testing::Test {
+ protected:
+  void SetUp() override { fs::copy_file(ORVIX_PROGRAM, program_); }
+
+  QTemporaryDir folder_;
+  std::string program_ = folder_.filePath("Orvix").toStdString();
+};
+
+TEST_F(OrvixProcessTest, HelpAndVersionNeedNoDisplay) {
+  ChildSetup noDisplay;
+  noDisplay.environment = {
+      {"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}};
+  const RunResult help = RunProgram(program_, {"--help"}, noDisplay);
+  EXPECT_EQ(help.status, 0) << help.err;
+  EXPECT_TRUE(help.out.starts_with("Usage: Orvix [--port NAME]\n")) << help.out;
+  EXPECT_TRUE(
+      help.out.ends_with("kept in " + folder_.filePath("SaveIRpatch.ini").toStdString() + "\n"))
+      << help.out;
+  const RunResult version = RunProgram(program_, {"--version"}, noDisplay);
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, std::string("Orvix ") + kOrvixVersion + "\n");
+  EXPECT_FALSE(fs::exists(folder_.filePath("Save").toStdString())) << "start-up ran";
+}
+
+TEST_F(OrvixProcessTest, RefusesWhatItDoesNotKnowBeforeAnyWindow) {
+  ChildSetup offscreen;
+  offscreen.environment = {{"QT_QPA_PLATFORM", "offscreen"}};
+  const struct {
+    std::vector<std::string> arguments;
+    const char* message;
+  } cases[] = {
+      {{"--bogus"}, "Orvix: unknown option '--bogus'\n"},
+      {{"-platform", "offscreen", "COM3"}, "Orvix: unexpected argument 'COM3'\n"},
+      {{"--port"}, "Orvix: --port needs a port name\n"},
+      {{"--port", "sim/link"},
+       "Orvix: 'sim/link' names no port: give COMn, a name under /dev or an absolute path\n"},
+  };
+  for (const auto& c : cases) {
+    const RunResult result = RunProgram(program_, c.arguments, offscreen);
+    EXPECT_EQ(result.status, 2) << c.message;
+    EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("Try 'Orvix --help'."), std::string::npos) << result.err;
+  }
+  EXPECT_FALSE(fs::exists(folder_.filePath("Save").toStdString())) << "start-up ran";
+}
+
+// Under a file-size limit of 0, the lock file Orvix writes while opening the port is cut short:
+// that must not end the program.
+TEST_F(OrvixProcessTest, StartsOnThePortNamedAndSurvivesAFileSizeLimit) {
+  PtyController controller;
+  ChildSetup setup;
+  setup.environment = {{"QT_QPA_PLATFORM", "offscreen"}};
+  bool lockFolder = false;
+  for (const std::string& dir : TtyRoots().lockDirs)
+    lockFolder = lockFolder || ::access(dir.c_str(), W_OK) == 0;
+  if (lockFolder)
+    setup.fileSizeLimit = 0;
+  ChildProcess orvix(program_, {"--port", controller.SlavePath()}, setup);
+  EXPECT_EQ(controller.Read(8, 20000), std::string("\x3E\x00\x00\x00\x00\x01\x01\x0D", 8));
+  EXPECT_EQ(orvix.Wait(0), -1) << "ended: " << orvix.Errors();
+  orvix.Signal(SIGTERM);
+  EXPECT_EQ(orvix.Wait(), 128 + SIGTERM);
+}
+
+}  // namespace

@@ -1,0 +1,83 @@
+// Orvix started on a port named on the command line, through its start-up inputs.
+#include "AppFixture.h"
+#include "PortChooser.h"
+#include "PortLamp.h"
+#include "SerialPort.h"
+
+#include <QPushButton>
+
+namespace {
+
+class StartPortTest : public AppFixture {
+ protected:
+  void StartWith(const StartupInputs& inputs) {
+    window = std::make_unique<MainWindow>(inputs, reports);
+    dialog = std::make_unique<ChannelNamesDialog>(*window);
+    window->SetChannelNamesDialog(dialog.get());
+    window->show();
+  }
+
+  QStringList ChooserEntries() const {
+    QStringList entries;
+    for (int i = 0; i < window->portChooser->count(); ++i)
+      entries << window->portChooser->itemText(i);
+    return entries;
+  }
+};
+
+TEST_F(StartPortTest, ListedPortNamedInAnyCaseOpensAndIsSelected) {
+  StartupInputs inputs = Inputs();
+  // As the system's resolver does, COMn in any letter case.
+  inputs.resolvePort = [listed = inputs.resolvePort](const std::string& name) {
+    return listed(QString::fromStdString(name).toUpper().toStdString());
+  };
+  inputs.firstPort = "com2";
+  StartWith(inputs);
+  EXPECT_TRUE(reports.shown.isEmpty()) << reports.shown.join(u'|').toStdString();
+  EXPECT_EQ(com2.ReadAll(), ChannelFrame(0));
+  EXPECT_EQ(Sent(), "") << "COM1 untouched";
+  EXPECT_EQ(window->port->Port(), "com2");
+  EXPECT_EQ(window->portToggle->text(), QStringLiteral("关闭串口"));
+  EXPECT_EQ(ChooserEntries(), (QStringList{"COM1", "COM2", "COM9"}));
+  EXPECT_EQ(window->portChooser->currentText(), QStringLiteral("COM2"));
+}
+
+// The chooser shows the port the program runs on: a path it does not list is offered beside the
+// listed ports, selected, so the operator sees it and can come back to it.
+TEST_F(StartPortTest, UnlistedPathIsOfferedSelectedAndOpened) {
+  const std::string link = folder.filePath(QStringLiteral("controller")).toStdString();
+  com1.LinkAt(link);
+  StartupInputs inputs = Inputs();
+  const PortResolver listed = inputs.resolvePort;
+  inputs.resolvePort = [listed, link](const std::string& name) {
+    return name == link ? link : listed(name);
+  };
+  inputs.firstPort = link;
+  StartWith(inputs);
+  EXPECT_TRUE(reports.shown.isEmpty()) << reports.shown.join(u'|').toStdString();
+  EXPECT_EQ(Sent(), ChannelFrame(0));
+  EXPECT_EQ(window->portChooser->currentText(), QString::fromStdString(link));
+  EXPECT_EQ(ChooserEntries().size(), 4);
+  EXPECT_TRUE(ChooserEntries().contains(QString::fromStdString(link)));
+
+  // Away to COM2 and back to the named path, through the chooser.
+  window->portChooser->setCurrentIndex(window->portChooser->findText(QStringLiteral("COM2")));
+  EXPECT_EQ(window->port->Port(), "COM2");
+  window->portChooser->setCurrentIndex(window->portChooser->findText(QString::fromStdString(link)));
+  EXPECT_EQ(window->port->Port(), link);
+  window->PressKey(37);
+  EXPECT_EQ(Sent(), KeyFrame(37));
+}
+
+TEST_F(StartPortTest, NamedPortThatCannotOpenGetsTheUsualMessages) {
+  StartupInputs inputs = Inputs();
+  inputs.firstPort = "/nonexistent/orvix-port";
+  StartWith(inputs);
+  EXPECT_EQ(window->portChooser->currentText(), QStringLiteral("/nonexistent/orvix-port"));
+  EXPECT_EQ(window->portToggle->text(), QStringLiteral("打开串口"));
+  EXPECT_EQ(reports.shown, (QStringList{QStringLiteral("message: 串口坏或者已被占用！"),
+                                        QStringLiteral("error: Port Not Open.")}));
+  EXPECT_EQ(Sent(), "");
+}
+
+}  // namespace
