@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const QByteArray value = ini::ReadIniString(file.get(), rest.size(), section, key, "\x01");
   Check(value.size() <= ini::kMaxValueBytes);
 
-  const ini::IniIndex index(QByteArray(file.get(), rest.size()));
+  const ini::IniIndex index(std::string(file.get(), static_cast<std::size_t>(rest.size())));
   Check(index.ReadString(section, key, "\x01") == value);
   return 0;
 }
