@@ -1,6 +1,7 @@
 #include "IniIndex.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 #include "IniRead.h"
@@ -36,6 +37,19 @@ std::uint32_t NameHash(QByteArrayView name, Encoding encoding) {
   return static_cast<std::uint32_t>(hash);
 }
 
+// The number of bytes c in text: a bound on the lines that can hold it.
+std::size_t CountOf(QByteArrayView text, char c) {
+  std::size_t count = 0;
+  const char* at = text.data();
+  const char* const end = at + text.size();
+  while ((at = static_cast<const char*>(std::memchr(at, c, static_cast<std::size_t>(end - at)))) !=
+         nullptr) {
+    ++count;
+    ++at;
+  }
+  return count;
+}
+
 ParsedLine ParseLineAt(QByteArrayView body, qsizetype begin, Encoding encoding) {
   const Line line = LineAt(body, begin);
   return ParseLine(body.sliced(line.begin, line.end - line.begin), encoding);
@@ -65,6 +79,14 @@ void IniIndex::Build() {
   indexed_ = body.text.size() <= kMaxIndexedBody;
   if (!indexed_)
     return;
+  // Tables made to size at once: growing them would hold old and new copies at the same moment.
+  const std::size_t sectionBound = CountOf(body.text, '[');
+  sections_.reserve(sectionBound);
+  keys_.reserve(CountOf(body.text, '='));
+  std::size_t slotCount = 16;
+  while (4 * sectionBound > 3 * slotCount)
+    slotCount *= 2;
+  slots_.assign(slotCount, 0);
   qsizetype current = -1;  // the section taking keys; none before the first, or in a repeated name
   for (qsizetype begin = 0; begin < body.text.size();) {
     const Line line = LineAt(body.text, begin);
@@ -75,9 +97,10 @@ void IniIndex::Build() {
       if (current >= 0)
         SortKeys(current);
       current = -1;
-      if (FindSection(parsed.name) >= 0)
+      const std::uint32_t hash = NameHash(parsed.name, encoding_);
+      if (FindSection(parsed.name, hash) >= 0)
         continue;
-      AddSection(static_cast<std::uint32_t>(line.begin), NameHash(parsed.name, encoding_));
+      AddSection(static_cast<std::uint32_t>(line.begin), hash);
       current = static_cast<qsizetype>(sections_.size()) - 1;
     } else if (parsed.kind == ParsedLine::Kind::Key && current >= 0) {
       keys_.push_back({NameHash(parsed.name, encoding_), static_cast<std::uint32_t>(line.begin)});
@@ -85,8 +108,11 @@ void IniIndex::Build() {
   }
   if (current >= 0)
     SortKeys(current);
-  sections_.shrink_to_fit();
-  keys_.shrink_to_fit();
+  // A bound far above the count (brackets and equals signs inside values) is given back.
+  if (sections_.capacity() > 2 * sections_.size() + 64)
+    sections_.shrink_to_fit();
+  if (keys_.capacity() > 2 * keys_.size() + 64)
+    keys_.shrink_to_fit();
 }
 
 void IniIndex::AddSection(std::uint32_t line, std::uint32_t hash) {
@@ -127,9 +153,12 @@ void IniIndex::SortKeys(qsizetype s) {
 }
 
 qsizetype IniIndex::FindSection(QByteArrayView name) const {
+  return FindSection(name, NameHash(name, encoding_));
+}
+
+qsizetype IniIndex::FindSection(QByteArrayView name, std::uint32_t hash) const {
   if (slots_.empty())
     return -1;
-  const std::uint32_t hash = NameHash(name, encoding_);
   const std::size_t mask = slots_.size() - 1;
   for (std::size_t slot = hash & mask; slots_[slot] != 0; slot = (slot + 1) & mask) {
     const Section& section = sections_[slots_[slot] - 1];

@@ -70,6 +70,7 @@ class IniIndex {
   QByteArrayView Body() const noexcept;
   // Index into sections_ of the section named name (in the body's encoding), or -1.
   qsizetype FindSection(QByteArrayView name) const;
+  qsizetype FindSection(QByteArrayView name, std::uint32_t hash) const;
   // Where the line of key name (in the body's encoding) starts in section s, or -1.
   qsizetype FindKey(qsizetype s, QByteArrayView name) const;
   std::size_t KeysEnd(qsizetype s) const;
