@@ -4,13 +4,16 @@
 // pseudo-terminal, linked at --com1 when given, and empties it, so that a program that opens that
 // port finds a line that takes its frames.
 //
-// Usage: startup_timer [--runs N] [--warmup N] [--com1 LINK] [--allow-mib M] --preload LIB A B
+// Usage: startup_timer [--runs N] [--warmup N] [--com1 LINK] [--allow-mib M] [--expect CLASSES]
+//                      --preload LIB A B
 // (M: what B may hold beyond A, the size of the file it reads; the memory goal is 1.2 A + M).
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -32,6 +35,7 @@ struct Options {
   int warmup = 2;
   std::string com1;
   std::string preload;
+  std::string expect = "QWidget,MainWindow";  // the classes of window that may paint first
   std::string a;
   std::string b;
   double allowedMiB = 0;  // what B may take beyond A's memory: the settings file's size
@@ -65,6 +69,8 @@ Options Parse(int argc, char** argv) {
       options.com1 = value();
     else if (arg == "--allow-mib")
       options.allowedMiB = std::stod(value());
+    else if (arg == "--expect")
+      options.expect = value();
     else if (arg == "--preload")
       options.preload = value();
     else
@@ -75,42 +81,6 @@ Options Parse(int argc, char** argv) {
   options.a = programs[0];
   options.b = programs[1];
   return options;
-}
-
-// Starts program with the offscreen platform and the preloaded library; waits for its end (30 s
-// at most). Returns its time from start to end and its peak memory.
-Run Time(const std::string& program, const std::string& preload) {
-  const auto start = std::chrono::steady_clock::now();
-  const pid_t child = ::fork();
-  if (child < 0)
-    Die("fork failed");
-  if (child == 0) {
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    ::setenv("LD_PRELOAD", preload.c_str(), 1);
-    const int null = ::open("/dev/null", O_RDWR);
-    ::dup2(null, STDOUT_FILENO);
-    ::dup2(null, STDERR_FILENO);
-    ::alarm(30);
-    ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
-  int status = 0;
-  struct rusage usage {};
-  while (::wait4(child, &status, 0, &usage) < 0) {
-    if (errno != EINTR)
-      Die("wait failed");
-  }
-  const auto end = std::chrono::steady_clock::now();
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-    Die(program + " did not end at its first frame");
-  return {std::chrono::duration<double, std::milli>(end - start).count(),
-          static_cast<double>(usage.ru_maxrss) / 1024.0};
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  const std::size_t n = values.size();
-  return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 // A pseudo-terminal whose other end is read and thrown away while the timer runs.
@@ -136,6 +106,12 @@ class Line {
       }
     });
   }
+  // Leaves the line as a program's close would have: the program ended without closing it, and
+  // the exclusive use it took would refuse the next run.
+  void Release() {
+    ::ioctl(slave_, TIOCNXCL);
+    ::tcflush(slave_, TCIOFLUSH);
+  }
   ~Line() {
     stop_ = true;
     drain_.join();
@@ -152,19 +128,61 @@ class Line {
   std::thread drain_;
 };
 
+// Starts program with the offscreen platform and the preloaded library, which must see a window of
+// one of the classes expected paint first; waits for its end (30 s at most). Returns its time from
+// start to end and its peak memory.
+Run Time(const std::string& program, const Options& options, Line* line) {
+  const auto start = std::chrono::steady_clock::now();
+  const pid_t child = ::fork();
+  if (child < 0)
+    Die("fork failed");
+  if (child == 0) {
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    ::setenv("LD_PRELOAD", options.preload.c_str(), 1);
+    ::setenv("FIRST_FRAME_EXPECT", options.expect.c_str(), 1);
+    const int null = ::open("/dev/null", O_RDWR);
+    ::dup2(null, STDOUT_FILENO);
+    ::dup2(null, STDERR_FILENO);
+    ::alarm(30);
+    ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  int status = 0;
+  struct rusage usage {};
+  while (::wait4(child, &status, 0, &usage) < 0) {
+    if (errno != EINTR)
+      Die("wait failed");
+  }
+  const auto end = std::chrono::steady_clock::now();
+  if (line != nullptr)
+    line->Release();
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 3)
+    Die(program + " painted another window first (an error box?)");
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    Die(program + " did not end at its first frame");
+  return {std::chrono::duration<double, std::milli>(end - start).count(),
+          static_cast<double>(usage.ru_maxrss) / 1024.0};
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const std::size_t n = values.size();
+  return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const Options options = Parse(argc, argv);
   auto com1 = options.com1.empty() ? nullptr : std::make_unique<Line>(options.com1);
   for (int i = 0; i < options.warmup; ++i) {
-    Time(options.a, options.preload);
-    Time(options.b, options.preload);
+    Time(options.a, options, com1.get());
+    Time(options.b, options, com1.get());
   }
   std::vector<double> aMs, bMs, aMiB, bMiB, ratioMs, ratioMiB;
   for (int i = 0; i < options.runs; ++i) {
-    const Run a = Time(options.a, options.preload);
-    const Run b = Time(options.b, options.preload);
+    const Run a = Time(options.a, options, com1.get());
+    const Run b = Time(options.b, options, com1.get());
     aMs.push_back(a.milliseconds);
     bMs.push_back(b.milliseconds);
     aMiB.push_back(a.peakMiB);
