@@ -45,7 +45,7 @@ ChannelNamesDialog::ChannelNamesDialog(MainWindow& mainWindow)
     label->setGeometry(16, 8 + 24 * i, 89, 13);
     nameLabels[static_cast<std::size_t>(i)] = label;
 
-    auto* edit = new QLineEdit(DefaultChannelLabel(i + 1), this);
+    auto* edit = new QLineEdit(this);
     edit->setObjectName(QStringLiteral("nameEdit%1").arg(i + 1));
     edit->setGeometry(120, 4 + 24 * i, 137, 21);
     LimitToStorableNames(*edit);

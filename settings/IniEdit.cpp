@@ -1,7 +1,6 @@
 #include "IniEdit.h"
 
 #include "IniBody.h"
-#include "IniLocate.h"
 
 namespace ini {
 namespace {
@@ -23,6 +22,34 @@ bool EndsWithLineEnd(QByteArrayView text) {
 
 }  // namespace
 
+std::optional<Splice> SpliceFor(QByteArrayView content, const Location& where,
+                                QByteArrayView sectionText, QByteArrayView keyText,
+                                QByteArrayView valueText) {
+  const Body body = BodyOf(content);
+  const QByteArrayView eol = LineEndOf(body.text);
+  const qsizetype offset = content.size() - body.text.size();  // the byte-order mark, if any
+  Splice splice;
+  if (where.keyFound) {
+    if (where.rawValue == valueText)
+      return std::nullopt;
+    splice.at = offset + where.keyLine.begin;
+    splice.removed = where.keyLine.end - where.keyLine.begin;
+    splice.inserted.append(where.keyName).append('=').append(valueText);
+  } else if (where.sectionFound) {
+    splice.at = offset + where.lastFilled.next;
+    if (where.lastFilled.next == where.lastFilled.end)
+      splice.inserted.append(eol);
+    splice.inserted.append(keyText).append('=').append(valueText).append(eol);
+  } else {
+    splice.at = content.size();
+    if (!body.text.isEmpty() && !EndsWithLineEnd(body.text))
+      splice.inserted.append(eol);
+    splice.inserted.append('[').append(sectionText).append(']').append(eol);
+    splice.inserted.append(keyText).append('=').append(valueText).append(eol);
+  }
+  return splice;
+}
+
 std::optional<QByteArray> EditIni(QByteArrayView content, QByteArrayView section,
                                   QByteArrayView key, QByteArrayView value) {
   // A UTF-16 file is edited as UTF-8 text and stays UTF-16.
@@ -34,33 +61,16 @@ std::optional<QByteArray> EditIni(QByteArrayView content, QByteArrayView section
   const Body body = BodyOf(content);
   const QByteArray sectionText = FromGbk(section, body.encoding);
   const QByteArray keyText = FromGbk(key, body.encoding);
-  const QByteArray valueText = FromGbk(value, body.encoding);
-  const QByteArrayView eol = LineEndOf(body.text);
-  const qsizetype offset = content.size() - body.text.size();  // the byte-order mark, if any
-  const Location where = Locate(body, sectionText, keyText);
-
+  const std::optional<Splice> splice =
+      SpliceFor(content, Locate(body, sectionText, keyText), sectionText, keyText,
+                FromGbk(value, body.encoding));
+  if (!splice)
+    return std::nullopt;
   QByteArray result;
-  result.reserve(content.size() + sectionText.size() + keyText.size() + valueText.size() + 8);
-  if (where.keyFound) {
-    if (where.rawValue == valueText)
-      return std::nullopt;
-    result.append(content.first(offset + where.keyLine.begin));
-    result.append(where.keyName).append('=').append(valueText);
-    result.append(content.sliced(offset + where.keyLine.end));
-  } else if (where.sectionFound) {
-    const qsizetype at = offset + where.lastFilled.next;
-    result.append(content.first(at));
-    if (where.lastFilled.next == where.lastFilled.end)
-      result.append(eol);
-    result.append(keyText).append('=').append(valueText).append(eol);
-    result.append(content.sliced(at));
-  } else {
-    result.append(content);
-    if (!body.text.isEmpty() && !EndsWithLineEnd(body.text))
-      result.append(eol);
-    result.append('[').append(sectionText).append(']').append(eol);
-    result.append(keyText).append('=').append(valueText).append(eol);
-  }
+  result.reserve(content.size() - splice->removed + splice->inserted.size());
+  result.append(content.first(splice->at));
+  result.append(splice->inserted);
+  result.append(content.sliced(splice->at + splice->removed));
   return result;
 }
 

@@ -5,7 +5,6 @@
 #include "IniEdit.h"
 #include "IniFileBytes.h"
 #include "IniFileError.h"
-#include "IniRead.h"
 #include "IniSnapshot.h"
 #include "PathText.h"
 
@@ -19,9 +18,7 @@ namespace {
 
 QByteArray IniFile::ReadString(QByteArrayView section, QByteArrayView key,
                                QByteArrayView def) const {
-  const ini::FileBytes file = ini::ReadFileBytes(fileName_);
-  return ini::ReadIniString(file.content.data(), static_cast<qsizetype>(file.content.size()),
-                            section, key, def);
+  return cache_.Current(fileName_).index->ReadString(section, key, def);
 }
 
 void IniFile::WriteString(QByteArrayView section, QByteArrayView key, QByteArrayView value) {
@@ -29,8 +26,37 @@ void IniFile::WriteString(QByteArrayView section, QByteArrayView key, QByteArray
     throw IniFileError("Cannot store a name or value holding a line break or a zero byte in " +
                        PathToMessageBytes(fileName_));
   }
-  const ini::FileBytes file = ini::ReadFileBytes(fileName_);
+  const ini::IniCache::Reading file = cache_.Current(fileName_);
   // Something there that cannot be read, or is no file, must not be replaced by a file of one key.
+  if (file.state == ini::FileBytes::State::Unreadable ||
+      file.state == ini::FileBytes::State::NotAFile) {
+    ThrowUnableToWrite(fileName_);
+  }
+  if (file.index->FromUtf16()) {
+    WriteUtf16(section, key, value);
+    return;
+  }
+  const std::optional<ini::IniIndex::Edit> edit = file.index->PlanEdit(section, key, value);
+  if (!edit)
+    return;
+  const std::string_view content = file.index->Content();
+  const auto at = static_cast<std::size_t>(edit->splice.at);
+  std::string edited;
+  edited.reserve(content.size() - static_cast<std::size_t>(edit->splice.removed) +
+                 static_cast<std::size_t>(edit->splice.inserted.size()));
+  edited.append(content.substr(0, at));
+  edited.append(edit->splice.inserted.constData(),
+                static_cast<std::size_t>(edit->splice.inserted.size()));
+  edited.append(content.substr(at + static_cast<std::size_t>(edit->splice.removed)));
+  if (!ini::ReplaceAtomically(fileName_, edited))
+    ThrowUnableToWrite(fileName_);
+  cache_.Edited(fileName_, std::move(edited), *edit);
+}
+
+void IniFile::WriteUtf16(QByteArrayView section, QByteArrayView key, QByteArrayView value) {
+  // The index holds such a file as UTF-8 text: the edit is made on the file's own bytes.
+  cache_.Forget();
+  const ini::FileBytes file = ini::ReadFileBytes(fileName_);
   if (file.state == ini::FileBytes::State::Unreadable ||
       file.state == ini::FileBytes::State::NotAFile) {
     ThrowUnableToWrite(fileName_);
@@ -46,7 +72,5 @@ void IniFile::WriteString(QByteArrayView section, QByteArrayView key, QByteArray
 }
 
 IniSnapshot IniFile::Snapshot() const {
-  const ini::FileBytes file = ini::ReadFileBytes(fileName_);
-  const bool missing = file.state != ini::FileBytes::State::Read;
-  return IniSnapshot(QByteArray::fromStdString(file.content), missing);
+  return IniSnapshot(cache_.Current(fileName_).index);
 }

@@ -5,10 +5,13 @@
 
 #include <filesystem>
 
+#include "IniCache.h"
+
 class IniSnapshot;
 
-// The settings file in the private-profile (INI) format, GBK text. Holds only its path: every
-// read consults the file as it is at that moment, and every write is in the file on return.
+// The settings file in the private-profile (INI) format, GBK text. Every read sees the file as it
+// is at that moment, and every write is in the file on return; the file is parsed again only when
+// it has changed since it was last read or written here.
 class IniFile {
  public:
   // Remembers fileName (the system's own name, bytes on POSIX); touches no file. Never throws.
@@ -19,7 +22,7 @@ class IniFile {
 
   // Returns the value under section/key (at most 2047 bytes, ending at a zero byte), or def when
   // the file, the section or the key is missing, or when the path is not a regular file. Never
-  // blocks; never throws.
+  // blocks; never throws but for lack of memory.
   QByteArray ReadString(QByteArrayView section, QByteArrayView key, QByteArrayView def) const;
 
   // Stores value under section/key, creating file, section and key as needed, keeping every other
@@ -31,9 +34,13 @@ class IniFile {
   void WriteString(QByteArrayView section, QByteArrayView key, QByteArrayView value);
 
   // Returns one reading of the file, answering ReadString as this object would have at this moment.
-  // Never throws.
+  // Never throws but for lack of memory.
   IniSnapshot Snapshot() const;
 
  private:
+  // WriteString for a UTF-16 file, edited in its own bytes.
+  void WriteUtf16(QByteArrayView section, QByteArrayView key, QByteArrayView value);
+
   std::filesystem::path fileName_;
+  mutable ini::IniCache cache_;
 };

@@ -2,10 +2,10 @@
 
 namespace ini {
 
-Location Locate(const Body& body, QByteArrayView section, QByteArrayView key) {
+Location Locate(const Body& body, QByteArrayView section, QByteArrayView key, qsizetype from) {
   Location where;
   bool inSection = false;
-  for (qsizetype begin = 0; begin < body.text.size();) {
+  for (qsizetype begin = from; begin < body.text.size();) {
     // Outside the section only section lines count: skip to the next candidate.
     if (!inSection)
       begin = NextBracketLine(body.text, begin);

@@ -18,7 +18,8 @@ struct Location {
 };
 
 // Returns where key lies in the first section named section of body (names in the body's
-// encoding); stops at the key, so lastFilled is complete only when the key is missing.
-Location Locate(const Body& body, QByteArrayView section, QByteArrayView key);
+// encoding), looking from the line that starts at offset from on (no section of that name may lie
+// before it); stops at the key, so lastFilled is complete only when the key is missing.
+Location Locate(const Body& body, QByteArrayView section, QByteArrayView key, qsizetype from = 0);
 
 }  // namespace ini

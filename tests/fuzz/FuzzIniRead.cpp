@@ -1,13 +1,18 @@
 // The in-memory reader on any file bytes and names: no crash, no read outside the input, at most
-// 2047 bytes back, and the snapshot index answering as the one-read path.
+// 2047 bytes back, and the snapshot index answering as the one-read path; a write through the
+// index makes the bytes EditIni makes, and the index kept through it answers as a fresh one.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include <QByteArray>
 
+#include "IniBody.h"
+#include "IniEdit.h"
 #include "IniIndex.h"
 #include "IniRead.h"
 
@@ -36,7 +41,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const QByteArray value = ini::ReadIniString(file.get(), rest.size(), section, key, "\x01");
   Check(value.size() <= ini::kMaxValueBytes);
 
-  const ini::IniIndex index(QByteArray(file.get(), rest.size()));
+  ini::IniIndex index(std::string(file.get(), static_cast<std::size_t>(rest.size())));
   Check(index.ReadString(section, key, "\x01") == value);
+
+  // The section's name as the value: writes of all kinds of bytes.
+  if (ini::BreaksLines(section) || ini::BreaksLines(key) || ini::Utf16Of(rest) != ini::Utf16::No)
+    return 0;
+  const std::optional<QByteArray> edited = ini::EditIni(rest, section, key, section);
+  const std::optional<ini::IniIndex::Edit> edit = index.PlanEdit(section, key, section);
+  Check(edit.has_value() == edited.has_value());
+  if (!edit)
+    return 0;
+  std::string after(index.Content());
+  after.replace(static_cast<std::size_t>(edit->splice.at),
+                static_cast<std::size_t>(edit->splice.removed),
+                edit->splice.inserted.toStdString());
+  Check(QByteArrayView(after) == *edited);
+  index.Adopt(after, *edit);
+  const ini::IniIndex fresh(after);
+  Check(index.ReadString(section, key, "\x01") == fresh.ReadString(section, key, "\x01"));
+  Check(index.ReadString(key, section, "\x01") == fresh.ReadString(key, section, "\x01"));
   return 0;
 }

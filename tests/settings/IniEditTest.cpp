@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "IniEdit.h"
+#include "IniIndex.h"
 #include "IniRead.h"
 #include "Utf16Bytes.h"
 
@@ -63,6 +64,14 @@ std::vector<EditCase> EditCases() {
       {"SameValueChangesNothing", "[s]\r\n  k = v \r\n", "s", "K", "v", std::nullopt},
       {"SameEmptyValueChangesNothing", "[s]\r\nk=\r\n", "s", "k", "", std::nullopt},
       {"QuotedValueIsNotTheSameBytes", "[s]\r\nk=\"v\"\r\n", "s", "k", "v", "[s]\r\nk=v\r\n"},
+      // Names that read back as something else: a later fresh read decides.
+      {"KeyLineReadsAsSection", "[s]\r\nk=1\r\n", "s", "[a", "b]", "[s]\r\nk=1\r\n[a=b]\r\n",
+       "DEF"},
+      {"ReplacedKeyLineReadsAsSection", "[s]\r\n[x=1\r\nk=2\r\n", "s", "[x", "2]",
+       "[s]\r\n[x=2]\r\nk=2\r\n", "DEF"},
+      {"NewSectionReadsAsAnother", "[a]\r\nx=1\r\n", "a]\x81", "k", "v",
+       "[a]\r\nx=1\r\n[a]\x81]\r\nk=v\r\n", "DEF"},
+      {"KeyNameWithEquals", "[s]\r\nx=1\r\n", "s", "x=y", "2", "[s]\r\nx=1\r\nx=y=2\r\n", "DEF"},
       {"GbkSecondByteLetterIsOtherKey", "[s]\r\n\x81\x61=1\r\n", "s", "\x81\x41", "2",
        "[s]\r\n\x81\x61=1\r\n\x81\x41=2\r\n"},
       {"Utf8FileStaysUtf8", kBom + "[" + kHongWaiUtf8 + "]\r\n", kHongWaiGbk, kAnJianGbk, kZhiGbk,
@@ -105,6 +114,49 @@ TEST_P(IniEdit, ExactBytesAndReadBack) {
             expectedRead);
 }
 
+// Names the index-kept edits are checked on: those of the cases, and some that edits may create.
+const std::vector<QByteArray>& CheckedNames() {
+  static const std::vector<QByteArray> names = {
+      "s",  "k",   "a",   "x",      "t", "z",         "j",        "KEY",      "[a",
+      "[x", "a=b", "x=y", "a]\x81", "S", kHongWaiGbk, kAnJianGbk, "\x81\x41", "\x81\x61"};
+  return names;
+}
+
+// Expects kept and fresh to give the same answer to every section and key of CheckedNames.
+void ExpectSameAnswers(const ini::IniIndex& kept, const ini::IniIndex& fresh) {
+  for (const QByteArray& section : CheckedNames()) {
+    for (const QByteArray& key : CheckedNames()) {
+      EXPECT_EQ(kept.ReadString(section, key, "DEF"), fresh.ReadString(section, key, "DEF"))
+          << section.toHex().toStdString() << " " << key.toHex().toStdString();
+    }
+  }
+}
+
+// Stores value through index as a write does: the bytes as EditIni makes them, then the index
+// brought up to them. Returns the new bytes, or nothing when the value was stored already.
+std::optional<QByteArray> EditThroughIndex(ini::IniIndex& index, QByteArrayView section,
+                                           QByteArrayView key, QByteArrayView value) {
+  const std::optional<ini::IniIndex::Edit> edit = index.PlanEdit(section, key, value);
+  if (!edit)
+    return std::nullopt;
+  std::string edited(index.Content());
+  edited.replace(static_cast<std::size_t>(edit->splice.at),
+                 static_cast<std::size_t>(edit->splice.removed),
+                 edit->splice.inserted.toStdString());
+  index.Adopt(edited, *edit);
+  return QByteArray::fromStdString(edited);
+}
+
+TEST_P(IniEdit, IndexKeptThroughTheEditAnswersAsAFreshOne) {
+  const EditCase& c = GetParam();
+  if (ini::Utf16Of(c.before) != ini::Utf16::No)
+    GTEST_SKIP() << "a UTF-16 file is edited in its own bytes, outside the index";
+  ini::IniIndex kept(c.before.toStdString());
+  const std::optional<QByteArray> after = EditThroughIndex(kept, c.section, c.key, c.value);
+  ASSERT_EQ(after, c.after);
+  ExpectSameAnswers(kept, ini::IniIndex(after.value_or(c.before).toStdString()));
+}
+
 INSTANTIATE_TEST_SUITE_P(Rules, IniEdit, testing::ValuesIn(EditCases()),
                          [](const testing::TestParamInfo<EditCase>& info) {
                            return info.param.name;
@@ -131,6 +183,28 @@ TEST(IniEditGbkNames, TrickySecondBytesReadBack) {
       EXPECT_EQ(ini::ReadIniString(content.constData(), content.size(), section, key, "DEF"),
                 section + "|" + key)
           << section.toHex().toStdString() << " " << key.toHex().toStdString();
+    }
+  }
+}
+
+// Many edits on one kept index: sections added before and after, keys added and replaced in the
+// middle of the file, names that read as others; after each, it answers as a fresh index.
+TEST(IniEditKeptIndex, FollowsEverySpliceOfALongSeries) {
+  const std::vector<QByteArray> sections = {"s", "t", "[a", "a]\x81", "a", kHongWaiGbk};
+  const std::vector<QByteArray> keys = {"k", "x=y", "[a", "\x81\x41", "\x81\x61", kAnJianGbk};
+  for (const QByteArray& start :
+       {QByteArray(), QByteArray("[t]\nk=0\n[a]\r[T]\nj=1"), kBom + "; c\r\n[s]\r\nk=1"}) {
+    ini::IniIndex kept(start.toStdString());
+    int step = 0;
+    for (int round = 0; round < 2; ++round) {
+      for (const QByteArray& section : sections) {
+        for (const QByteArray& key : keys) {
+          const QByteArray value = QByteArray::number(++step) + (round == 0 ? "]" : "");
+          EditThroughIndex(kept, section, key, value);
+          SCOPED_TRACE(step);
+          ExpectSameAnswers(kept, ini::IniIndex(std::string(kept.Content())));
+        }
+      }
     }
   }
 }

@@ -7,10 +7,19 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "DiskFaults.h"
+#include "IniCache.h"
 #include "IniFile.h"
 #include "IniFileError.h"
 #include "IniSnapshot.h"
@@ -78,6 +87,142 @@ TEST_F(IniFileOnDisk, EachReadSeesAnotherWritersChange) {
   EXPECT_EQ(ini.ReadString("s", "k", "def"), "3");
   QFile::remove(path_);
   EXPECT_EQ(ini.ReadString("s", "k", "def"), "def");
+  ASSERT_TRUE(QDir(dir_.path()).mkpath("SaveIRpatch.ini"));
+  EXPECT_EQ(ini.ReadString("s", "k", "def"), "def");
+}
+
+// How another program puts a new file of the same size in place.
+enum class Change { InPlaceWithOldTimes, ThroughARename };
+// When: at once after the read (within a step of the file clock), or once the file's times lie
+// well in the past (the kept reading is then trusted on its stamp alone).
+enum class When { AtOnce, Settled };
+
+struct StampCase {
+  Change change;
+  When when;
+};
+
+// Rewrites path with bytes as change says; an in-place rewrite then sets the modification time
+// back to what it was, as tools that keep times do: only the change time can tell.
+void ChangeFile(const QString& path, const QByteArray& bytes, Change change) {
+  const std::string name = path.toStdString();
+  if (change == Change::ThroughARename) {
+    const QString fresh = path + ".new";
+    PutFile(fresh, bytes);
+    ASSERT_EQ(std::rename(fresh.toStdString().c_str(), name.c_str()), 0);
+    return;
+  }
+  struct stat before {};
+  ASSERT_EQ(::stat(name.c_str(), &before), 0);
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+  ASSERT_EQ(file.write(bytes), bytes.size());
+  file.close();
+  const struct timespec times[2] = {before.st_atim, before.st_mtim};
+  ASSERT_EQ(::utimensat(AT_FDCWD, name.c_str(), times, 0), 0);
+}
+
+// Waits until the file's change time lies well beyond the time a kept reading waits for.
+void WaitUntilSettled(const QString& path) {
+  struct stat status {};
+  ASSERT_EQ(::stat(path.toStdString().c_str(), &status), 0);
+  const bool wholeSeconds = status.st_ctim.tv_nsec == 0 && status.st_mtim.tv_nsec == 0;
+  const auto changed = std::chrono::system_clock::time_point(
+      std::chrono::seconds(status.st_ctim.tv_sec) +
+      std::chrono::duration_cast<std::chrono::system_clock::duration>(
+          std::chrono::nanoseconds(status.st_ctim.tv_nsec)));
+  std::this_thread::sleep_until(changed + std::chrono::milliseconds(wholeSeconds ? 3500 : 300));
+}
+
+class StampChange : public IniFileOnDisk, public testing::WithParamInterface<StampCase> {};
+
+TEST_P(StampChange, AChangeOfTheSameSizeInTheSameSecondIsSeen) {
+  PutFile(path_, "[s]\r\nk=1\r\n");
+  if (GetParam().when == When::Settled)
+    WaitUntilSettled(path_);
+  const IniFile ini(TextToPath(path_));
+  ASSERT_EQ(ini.ReadString("s", "k", "def"), "1");
+  ASSERT_EQ(ini.Snapshot().ReadString("s", "k", "def"), "1");
+  ChangeFile(path_, "[s]\r\nk=2\r\n", GetParam().change);
+  EXPECT_EQ(ini.ReadString("s", "k", "def"), "2");
+  ChangeFile(path_, "[s]\r\nk=3\r\n", GetParam().change);
+  EXPECT_EQ(ini.Snapshot().ReadString("s", "k", "def"), "3");
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, StampChange,
+                         testing::Values(StampCase{Change::InPlaceWithOldTimes, When::AtOnce},
+                                         StampCase{Change::InPlaceWithOldTimes, When::Settled},
+                                         StampCase{Change::ThroughARename, When::AtOnce},
+                                         StampCase{Change::ThroughARename, When::Settled}),
+                         [](const testing::TestParamInfo<StampCase>& info) {
+                           return std::string(info.param.change == Change::ThroughARename
+                                                  ? "Rename"
+                                                  : "InPlace") +
+                                  (info.param.when == When::Settled ? "Settled" : "AtOnce");
+                         });
+
+// A file system whose times step with the kernel's coarse clock (as all do on older kernels): a
+// rewrite in place within one step leaves the stamp as it was, and only the bytes can tell.
+TEST_F(IniFileOnDisk, InPlaceChangeWithinOneStepOfACoarseFileClockIsSeen) {
+  if (const std::string reason = OwnMountNamespace(); !reason.empty())
+    GTEST_SKIP() << reason;
+  const QString folder = dir_.filePath("coarse");
+  ASSERT_TRUE(QDir().mkpath(folder));
+  if (::mount("ramfs", folder.toStdString().c_str(), "ramfs", 0, nullptr) != 0)
+    GTEST_SKIP() << "cannot mount a ramfs";
+  const QString path = folder + "/SaveIRpatch.ini";
+  for (int round = 0; round < 5; ++round) {
+    // Start right after a step of the clock, so that all that follows falls within one.
+    struct timespec start {};
+    struct timespec now {};
+    ::clock_gettime(CLOCK_REALTIME_COARSE, &start);
+    do {
+      ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+    } while (now.tv_nsec == start.tv_nsec && now.tv_sec == start.tv_sec);
+    PutFile(path, "[s]\r\nk=1\r\n");
+    const IniFile ini(TextToPath(path));
+    ASSERT_EQ(ini.ReadString("s", "k", "def"), "1");
+    ChangeFile(path, "[s]\r\nk=2\r\n", Change::InPlaceWithOldTimes);
+    EXPECT_EQ(ini.ReadString("s", "k", "def"), "2") << "round " << round;
+  }
+  ::umount2(folder.toStdString().c_str(), MNT_DETACH);
+}
+
+TEST_F(IniFileOnDisk, OwnWritesAreReadBackAndAnotherWriterAfterThemSeen) {
+  PutFile(path_, "[s]\r\nk=1\r\n[t]\r\nj=1\r\n");
+  WaitUntilSettled(path_);
+  IniFile ini(TextToPath(path_));
+  const IniSnapshot before = ini.Snapshot();
+  ini.WriteString("s", "k", "22");
+  ini.WriteString("s", "n", "3");
+  ini.WriteString("u", "k", "4");
+  EXPECT_EQ(before.ReadString("s", "k", "def"), "1") << "a snapshot keeps its moment";
+  EXPECT_EQ(before.ReadString("u", "k", "def"), "def");
+  EXPECT_EQ(ini.ReadString("s", "k", "def"), "22");
+  EXPECT_EQ(ini.ReadString("s", "n", "def"), "3");
+  EXPECT_EQ(ini.ReadString("t", "j", "def"), "1");
+  EXPECT_EQ(ini.ReadString("u", "k", "def"), "4");
+  const QByteArray written = "[s]\r\nk=22\r\nn=3\r\n[t]\r\nj=1\r\n[u]\r\nk=4\r\n";
+  EXPECT_EQ(FileBytes(path_), written);
+  // Another program rewrites it in place at once, keeping size and times.
+  QByteArray other = written;
+  other.replace("j=1", "j=9");
+  ChangeFile(path_, other, Change::InPlaceWithOldTimes);
+  EXPECT_EQ(ini.ReadString("t", "j", "def"), "9");
+  ini.WriteString("t", "x", "5");
+  other.replace("j=9", "j=9\r\nx=5");
+  EXPECT_EQ(FileBytes(path_), other) << "a write edits the file as it is, not as it was kept";
+}
+
+TEST_F(IniFileOnDisk, KeptReadingBelongsToItsPath) {
+  const QString other = dir_.filePath("other.ini");
+  PutFile(path_, "[s]\r\nk=1\r\n");
+  PutFile(other, "[s]\r\nk=2\r\n");
+  WaitUntilSettled(other);
+  ini::IniCache cache;
+  EXPECT_EQ(cache.Current(TextToPath(path_)).index->ReadString("s", "k", "def"), "1");
+  EXPECT_EQ(cache.Current(TextToPath(other)).index->ReadString("s", "k", "def"), "2");
+  EXPECT_EQ(cache.Current(TextToPath(path_)).index->ReadString("s", "k", "def"), "1");
 }
 
 TEST_F(IniFileOnDisk, SnapshotKeepsItsMomentAndReadsAsTheFile) {

@@ -130,7 +130,7 @@ TEST_P(IniRead, OneReadAndSnapshotAgree) {
   const ReadCase& c = GetParam();
   EXPECT_EQ(ini::ReadIniString(c.content.constData(), c.content.size(), c.section, c.key, kDefault),
             c.expected);
-  const ini::IniIndex index(c.content);
+  const ini::IniIndex index(c.content.toStdString());
   EXPECT_EQ(index.ReadString(c.section, c.key, kDefault), c.expected);
 }
 
@@ -143,7 +143,7 @@ TEST(IniReadDefault, DefaultComesBackAsGivenButCut) {
   const QByteArray def = " d \"" + Repeat('a', 2042) + kAnGbk;
   const QByteArray expected = " d \"" + Repeat('a', 2042);
   EXPECT_EQ(ini::ReadIniString(nullptr, 0, "s", "k", def), expected);
-  EXPECT_EQ(ini::IniIndex(QByteArray()).ReadString("s", "k", def), expected);
+  EXPECT_EQ(ini::IniIndex(std::string()).ReadString("s", "k", def), expected);
 }
 
 TEST(IniReadBounds, ReadsOnlyTheGivenBytes) {

@@ -1,0 +1,108 @@
+#!/usr/bin/env bash
+# Start-up against a bare Qt window: the program and bench/startup's bare window, each started
+# under the offscreen platform and ended at its first frame, in turn, with their time and peak
+# memory; for no settings file, a typical one, and files of 1 MB and 50 MB. The program opens COM1
+# as at any start: here a pseudo-terminal, in a mount namespace of this script's own whose /dev
+# holds no serial device of the machine (so nothing may reach its console).
+#
+# Usage: bench/startup/startup-bench.sh [BUILD_DIR] [RUNS]   (BUILD_DIR: build-test by default)
+set -euo pipefail
+
+build=$(realpath "${1:-build-test}")
+runs=${2:-11}
+for f in app/Orvix bench/startup/bare_window bench/startup/libfirst_frame_exit.so \
+  bench/startup/startup_timer; do
+  [ -e "$build/$f" ] || { echo "startup-bench: $build/$f missing: build it first" >&2; exit 1; }
+done
+
+if [ "${ORVIX_STARTUP_INSIDE:-}" = "" ]; then
+  here=$(readlink /proc/self/ns/mnt)
+  for namespace in "unshare --mount --propagation private" \
+    "unshare --map-root-user --mount --propagation private"; do
+    if $namespace true 2>/dev/null; then
+      exec $namespace env ORVIX_STARTUP_INSIDE="$here" "$0" "$build" "$runs"
+    fi
+  done
+  echo "startup-bench: no private mount namespace here (unshare refused); nothing run" >&2
+  exit 1
+fi
+if [ "$(readlink /proc/self/ns/mnt)" = "$ORVIX_STARTUP_INSIDE" ] ||
+  awk '$5 == "/dev" || $5 == "/"' /proc/self/mountinfo | grep -q 'shared:'; then
+  echo "startup-bench: not in a private mount namespace; /dev left alone" >&2
+  exit 1
+fi
+
+# A /dev of a few nodes and a pseudo-terminal instance of its own; lock files stay in here too.
+nodes=(null zero random urandom)
+stage=$(mktemp -d)
+for node in "${nodes[@]}"; do
+  touch "$stage/$node"
+  mount --bind "/dev/$node" "$stage/$node"
+done
+mount -t tmpfs -o mode=0755,size=64k orvix-dev /dev
+for node in "${nodes[@]}"; do
+  touch "/dev/$node"
+  mount --bind "$stage/$node" "/dev/$node"
+  umount "$stage/$node"
+done
+rm -r "$stage"
+mkdir /dev/pts /dev/shm
+mount -t devpts -o newinstance,ptmxmode=0666 orvix-pts /dev/pts
+ln -s pts/ptmx /dev/ptmx
+mount -t tmpfs -o mode=1777 orvix-shm /dev/shm
+ln -s /proc/self/fd /dev/fd
+mount -t tmpfs -o mode=0755 orvix-lock /run/lock
+if [ -e /dev/ttyS0 ] || [ -e /dev/console ]; then
+  echo "startup-bench: /dev is not sealed" >&2
+  exit 1
+fi
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cp "$build/app/Orvix" "$work/Orvix"
+settings="$work/SaveIRpatch.ini"
+
+# GBK: 红外通道IR, 按键, IR通道, and a six-byte name.
+section='\272\354\315\342\315\250\265\300IR'
+key='\260\264\274\374'
+channels='IR\315\250\265\300'
+name='\322\364\301\277\274\323abcdef'
+
+# Channel sections of 100 keys up to about $1 bytes ($1 = 0: the eight channels only).
+keys_file() {
+  awk -v bytes="$1" -v s="$section" -v k="$key" -v c="$channels" -v n="$name" 'BEGIN {
+    printf "[" c "]\r\n"; for (i = 0; i < 8; i++) printf i "=" n "\r\n"
+    size = 0; f = 1000
+    while (size + 2200 < bytes) { line = sprintf("[" s "%d]\r\n", f++); printf line; size += 2200
+      for (j = 1; j <= 100; j++) printf k j "=" n "\r\n" }
+    for (ch = 0; ch < 8; ch++) { printf "[" s ch "]\r\n"; for (j = 1; j <= 100; j++) printf k j "=" n "\r\n" }
+  }' >"$settings"
+}
+
+# Empty channel sections only, up to $1 bytes.
+sections_file() {
+  awk -v bytes="$1" -v s="$section" 'BEGIN {
+    for (i = 0; size < bytes; i++) { line = sprintf("[" s "%d]\r\n", i); printf "%s", line; size += length(line) }
+  }' >"$settings"
+}
+
+run_case() {
+  local label=$1
+  local mib=0
+  [ -f "$settings" ] && mib=$(awk -v b="$(stat -c %s "$settings")" 'BEGIN { printf "%.2f", b / 1048576 }')
+  echo "== $label (settings file: $mib MiB); A: bare window, B: the program"
+  "$build/bench/startup/startup_timer" --runs "$runs" --com1 /dev/COM1 --allow-mib "$mib" \
+    --preload "$build/bench/startup/libfirst_frame_exit.so" \
+    "$build/bench/startup/bare_window" "$work/Orvix"
+}
+
+rm -f "$settings"
+run_case "no settings file"
+keys_file 0
+run_case "typical: 8 channels of 100 named keys"
+keys_file $((1 << 20))
+run_case "1 MB of key names"
+keys_file $((50 << 20))
+run_case "50 MB of key names"
+sections_file $((50 << 20))
+run_case "50 MB of empty sections"
