@@ -75,7 +75,7 @@ void MainWindow::BuildLayout(const StartupInputs& inputs) {
                  Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
   CentreWhenShown(*this);
 
-  port = std::make_unique<SerialPort>(inputs.resolvePort);
+  port = std::make_unique<SerialPort>(inputs.resolvePort, inputs.roots);
 
   settingsBox =
       MakeGroupBox(QStringLiteral("settingsBox"), QStringLiteral("设置"), this, {0, 0, 137, 471});

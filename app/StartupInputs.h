@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PortNames.h"
+#include "TtyRoots.h"
 
 #include <filesystem>
 #include <functional>
@@ -16,6 +17,8 @@ struct StartupInputs {
   PortResolver resolvePort = ResolvePortName;
   // Lists the port names the chooser offers.
   std::function<std::vector<std::string>()> listPorts = ListSerialPorts;
+  // Where the port looks for consoles and keeps its lock file.
+  TtyRoots roots;
 };
 
 // Returns the inputs of the running process: its executable's own path, the system's ports. Never

@@ -6,6 +6,7 @@
 #include "Reports.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -48,6 +49,9 @@ struct Bench {
     inputs.executablePath = TextToPath(folder.filePath(QStringLiteral("Orvix")));
     inputs.resolvePort = [this](const std::string&) { return com1.SlavePath(); };
     inputs.listPorts = [] { return std::vector<std::string>{"COM1"}; };
+    // The port's lock file goes to a folder of the benchmark's own.
+    QDir(folder.path()).mkdir(QStringLiteral("locks"));
+    inputs.roots.lockDirs = {folder.filePath(QStringLiteral("locks")).toStdString()};
   }
   // Empties the line every 256 frames, outside the timing, so that writes never stall.
   void DrainNowAndThen(benchmark::State& state) {

@@ -174,7 +174,7 @@ TEST_F(KeyPad, ARefusedWriteShowsTheErrorAndLeavesTheCaption) {
 TEST_F(KeyPad, FirstCaptionsComeFromTheNoChannelSectionAndStayWhenStartUpCannotSend) {
   WriteSettings(
       Gbk(QStringLiteral("[红外通道IR-1]\r\n按键3=\r\n按键4=起始\r\n[红外通道IR0]\r\n按键3=\r\n")));
-  SerialPort other([this](const std::string&) { return com1.SlavePath(); });
+  SerialPort other([this](const std::string&) { return com1.SlavePath(); }, Roots());
   other.Open();
   Start();
   EXPECT_EQ(window->keys[3]->text(), QString());

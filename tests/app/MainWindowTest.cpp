@@ -8,6 +8,7 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -146,7 +147,7 @@ TEST_F(MainWindowTest, StartWithThePortAvailableOpensItAndSelectsChannelOne) {
 }
 
 TEST_F(MainWindowTest, StartWithThePortHeldShowsBothBoxesAndKeepsTheFirstCaptions) {
-  SerialPort other([this](const std::string&) { return com1.SlavePath(); });
+  SerialPort other([this](const std::string&) { return com1.SlavePath(); }, Roots());
   other.Open();
   Start();
   EXPECT_EQ(reports.shown, QStringList({QStringLiteral("message: 串口坏或者已被占用！"),
@@ -168,7 +169,12 @@ TEST_F(MainWindowTest, StartWithThePortHeldShowsBothBoxesAndKeepsTheFirstCaption
 TEST_F(MainWindowTest, ToggleClosesAndOpensThePort) {
   Start();
   Sent();
+  // The open port's lock file lies in the folder start-up named, and goes with the closing.
+  const QStringList locks = QDir(LockFolder()).entryList(QDir::Files);
+  ASSERT_EQ(locks.size(), 1);
+  EXPECT_TRUE(locks[0].startsWith(QStringLiteral("LCK.."))) << locks[0].toStdString();
   QTest::mouseClick(window->portToggle, Qt::LeftButton);
+  EXPECT_TRUE(QDir(LockFolder()).entryList(QDir::Files).isEmpty());
   EXPECT_FALSE(window->port->Connected());
   EXPECT_FALSE(window->portLamp->Lit());
   EXPECT_EQ(window->portToggle->text(), QStringLiteral("打开串口"));
