@@ -4,38 +4,60 @@
 #include <QWidget>
 #include <QWindow>
 
-FramePlacer::FramePlacer(QWidget& window, std::function<void(QWidget&, const QMargins&)> place)
-    : QObject(&window), window_(window), place_(std::move(place)) {
+FramePlacer::FramePlacer(QWidget& window, Place place, FrameMargins frameMargins)
+    : QObject(&window),
+      window_(window),
+      place_(std::move(place)),
+      frameMargins_(std::move(frameMargins)) {
   window_.installEventFilter(this);
+}
+
+QMargins FramePlacer::WindowFrameMargins(const QWidget& window) {
+  const QWindow* handle = window.windowHandle();
+  return handle != nullptr ? handle->frameMargins() : QMargins();
 }
 
 bool FramePlacer::eventFilter(QObject* watched, QEvent* event) {
   if (watched != &window_)
     return false;
   if (!shown_) {
-    if (event->type() == QEvent::Show && !event->spontaneous()) {
-      shown_ = true;
-      Place();
-    }
+    if (event->type() == QEvent::Show && !event->spontaneous())
+      PlaceNow();
     return false;
   }
-  // The window manager's frame arrives with no event of its own; by the first activation it is
-  // there.
-  if (FrameMargins() != used_) {
-    Place();
-    window_.removeEventFilter(this);
-  } else if (event->type() == QEvent::WindowActivate) {
-    window_.removeEventFilter(this);
-  }
+  // The frame arrives with no event of its own, so every event of the window is a chance to see
+  // it; the window's own activation may come first.
+  const QMargins frame = frameMargins_(window_);
+  if (frame == used_)
+    return false;
+  if (!MovedSincePlaced(frame))
+    PlaceWindow();
+  Stop();
   return false;
 }
 
-QMargins FramePlacer::FrameMargins() const {
-  const QWindow* handle = window_.windowHandle();
-  return handle != nullptr ? handle->frameMargins() : QMargins();
+void FramePlacer::PlaceNow() {
+  shown_ = true;
+  PlaceWindow();
+  if (!used_.isNull())
+    Stop();
 }
 
-void FramePlacer::Place() {
-  used_ = FrameMargins();
+void FramePlacer::PlaceWindow() {
+  used_ = frameMargins_(window_);
   place_(window_, used_);
+  placedAt_ = window_.pos();
+}
+
+// Framing keeps either the frame or the window's inside where it was put; any other place is the
+// operator's doing.
+bool FramePlacer::MovedSincePlaced(const QMargins& frame) const {
+  const QPoint now = window_.pos();
+  const QPoint insideKept =
+      placedAt_ - QPoint(frame.left() - used_.left(), frame.top() - used_.top());
+  return now != placedAt_ && now != insideKept;
+}
+
+void FramePlacer::Stop() {
+  window_.removeEventFilter(this);
 }

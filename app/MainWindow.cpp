@@ -1,8 +1,10 @@
 #include "MainWindow.h"
 
 #include "ChannelNamesDialog.h"
+#include "EnterClicksButtons.h"
 #include "Frames.h"
 #include "GbkText.h"
+#include "GridArrowKeys.h"
 #include "Guarded.h"
 #include "HexText.h"
 #include "IniFile.h"
@@ -24,6 +26,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShowEvent>
 
 namespace {
 
@@ -59,6 +62,7 @@ MainWindow::MainWindow(const StartupInputs& inputs, Reports& reports, QWidget* p
   BuildLayout(inputs);
   Start(inputs);
   ApplyTabOrder();
+  FocusFirstControl();
 }
 
 MainWindow::~MainWindow() {
@@ -74,6 +78,7 @@ void MainWindow::BuildLayout(const StartupInputs& inputs) {
                  Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                  Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
   CentreWhenShown(*this);
+  enterClicks_ = new EnterClicksButtons(this);
 
   port = std::make_unique<SerialPort>(inputs.resolvePort, inputs.roots);
 
@@ -109,7 +114,7 @@ void MainWindow::BuildLayout(const StartupInputs& inputs) {
   renameEdit = new QLineEdit(renameBox);
   renameEdit->setObjectName(QStringLiteral("renameEdit"));
   renameEdit->setGeometry(8, 24, 65, 21);
-  LimitToStorableNames(*renameEdit);
+  LimitToStorableNames(*renameEdit, reports_);
 
   keyPadBox = MakeGroupBox(QStringLiteral("keyPadBox"), QStringLiteral("公用红外控制代码"), this,
                            {137, 0, 816, 471});
@@ -120,6 +125,8 @@ void MainWindow::BuildLayout(const StartupInputs& inputs) {
   editChannelNamesAction->setObjectName(QStringLiteral("editChannelNamesAction"));
   channelList->SetPopupMenu(channelMenu);
 
+  enterClicks_->Add(*portToggle);
+  enterClicks_->Add(*renameButton);
   connect(portToggle, &QPushButton::clicked, this, Guarded(reports_, [this] { TogglePort(); }));
   connect(renameButton, &QPushButton::clicked, this,
           Guarded(reports_, [this] { RenameCurrentKey(); }));
@@ -170,9 +177,11 @@ void MainWindow::BuildKeyPad() {
       key->setToolTip(QString::fromStdString(ByteToHex(KeyCode(n))));
       key->setAutoDefault(false);
       key->show();
+      enterClicks_->Add(*key);
       connect(key, &QPushButton::clicked, this, Guarded(reports_, [this, n] { PressKey(n); }));
     }
   }
+  new GridArrowKeys(std::vector<QWidget*>(keys.begin() + 1, keys.end()), 10, keyPadBox);
 }
 
 void MainWindow::ApplyTabOrder() {
@@ -187,6 +196,22 @@ void MainWindow::ApplyTabOrder() {
   }
   for (std::size_t i = 1; i < chain.size(); ++i)
     setTabOrder(chain[i - 1], chain[i]);
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  // Showing clears the keyboard mark; the first showing puts it back for the focus set at start.
+  if (!event->spontaneous() && !shownBefore_) {
+    shownBefore_ = true;
+    setAttribute(Qt::WA_KeyboardFocusChange);
+  }
+}
+
+void MainWindow::FocusFirstControl() {
+  // At start the arrows step the channel, not the port, and the operator sees where the focus is.
+  const int k = channelList->ItemIndex();
+  QWidget* first = k >= 0 ? channelList->Entry(k) : static_cast<QWidget*>(portChooser);
+  first->setFocus(Qt::TabFocusReason);
 }
 
 void MainWindow::TogglePort() {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 
+class EnterClicksButtons;
 class QAction;
 class QGroupBox;
 class QLabel;
@@ -90,6 +91,9 @@ class MainWindow : public QWidget {
   // The keys by key number, 1..100 (index 0 unused).
   std::array<QPushButton*, kKeyCount + 1> keys{};
 
+ protected:
+  void showEvent(QShowEvent* event) override;
+
  private:
   void BuildLayout(const StartupInputs& inputs);
   void Start(const StartupInputs& inputs);
@@ -97,7 +101,10 @@ class MainWindow : public QWidget {
   void FillChannelList();
   void BuildKeyPad();
   void ApplyTabOrder();
+  void FocusFirstControl();
 
   Reports& reports_;
   ChannelNamesDialog* channelNamesDialog_ = nullptr;
+  EnterClicksButtons* enterClicks_ = nullptr;
+  bool shownBefore_ = false;
 };

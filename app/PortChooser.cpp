@@ -4,6 +4,7 @@
 #include "SerialPort.h"
 
 #include <QStyledItemDelegate>
+#include <QWheelEvent>
 
 namespace {
 
@@ -24,6 +25,9 @@ class ListLineDelegate : public QStyledItemDelegate {
 PortChooser::PortChooser(SerialPort& port, const std::vector<std::string>& names, QWidget* parent)
     : QComboBox(parent), port_(port) {
   setEditable(false);
+  // A wheel turned over the chooser on its way elsewhere must neither take the focus nor switch
+  // the port.
+  setFocusPolicy(Qt::StrongFocus);
   setItemDelegate(new ListLineDelegate(this));
   for (const std::string& name : SortPortNames(names))
     addItem(QString::fromStdString(name));
@@ -35,4 +39,12 @@ void PortChooser::Choose() {
   if (currentIndex() < 0)
     return;
   port_.SetPort(currentText().toStdString());
+}
+
+void PortChooser::wheelEvent(QWheelEvent* event) {
+  if (!hasFocus()) {
+    event->ignore();
+    return;
+  }
+  QComboBox::wheelEvent(event);
 }

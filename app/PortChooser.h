@@ -25,6 +25,9 @@ class PortChooser : public QComboBox {
   // The operator changed the selection; the handler should call Choose.
   void Chosen();
 
+ protected:
+  void wheelEvent(QWheelEvent* event) override;
+
  private:
   SerialPort& port_;
 };

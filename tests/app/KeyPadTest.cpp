@@ -5,6 +5,8 @@
 #include "RadioList.h"
 #include "SerialPort.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -153,10 +155,40 @@ TEST_F(KeyPad, TheRenameBoxTakesAtMost2047GbkBytes) {
   window->renameEdit->setFocus();
   QTest::keyClick(window->renameEdit, Qt::Key_B);
   EXPECT_EQ(window->renameEdit->text(), longest);
+  EXPECT_TRUE(reports.shown.isEmpty());  // typing stops silently
   QTest::mouseClick(window->renameButton, Qt::LeftButton);
   ClickChannel(1);
   ClickChannel(0);
   EXPECT_EQ(window->keys[1]->text(), longest);
+}
+
+TEST_F(KeyPad, APasteTheCapRefusesIsRefusedWholeAndSaysSo) {
+  Start();
+  ClickKey(1);
+  const QString refused = QStringLiteral("message: 名称过长：最多 2047 字节（GBK），未粘贴。");
+  const QString typed(1020, QChar(u'汉'));                                  // 2040 bytes
+  const QString whole = QString(1023, QChar(u'汉')) + QStringLiteral("a");  // 2047 bytes
+  const struct {
+    bool selectAll;
+    QString pasted;
+    QString after;
+    bool reported;
+  } cases[] = {
+      {false, QStringLiteral("1234567"), typed + QStringLiteral("1234567"), false},
+      {false, QStringLiteral("12345678"), typed, true},
+      {true, whole, whole, false},  // the selection makes room
+      {true, whole + QStringLiteral("b"), typed, true},
+  };
+  for (const auto& c : cases) {
+    reports.shown.clear();
+    window->renameEdit->setText(typed);
+    if (c.selectAll)
+      window->renameEdit->selectAll();
+    QGuiApplication::clipboard()->setText(c.pasted);
+    QTest::keyClick(window->renameEdit, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(window->renameEdit->text(), c.after) << c.pasted.size();
+    EXPECT_EQ(reports.shown, c.reported ? QStringList(refused) : QStringList()) << c.pasted.size();
+  }
 }
 
 TEST_F(KeyPad, ARefusedWriteShowsTheErrorAndLeavesTheCaption) {

@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QWheelEvent>
 
 namespace {
 
@@ -273,6 +274,28 @@ TEST_F(MainWindowTest, TheChooserSelectsCom1InAnyCaseOrNothing) {
     EXPECT_TRUE(window->port->Connected());
     EXPECT_EQ(Sent(), ChannelFrame(0));
   }
+}
+
+TEST_F(MainWindowTest, TheWheelChangesThePortOnlyWhileTheChooserHasTheFocus) {
+  Start();
+  ASSERT_TRUE(Activate());
+  const auto turnWheel = [this] {
+    const QPointF inside(10, 10);
+    QWheelEvent notch(inside, window->portChooser->mapToGlobal(inside), QPoint(), QPoint(0, -120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(window->portChooser, &notch);
+  };
+  window->keys[1]->setFocus();
+  turnWheel();
+  EXPECT_EQ(QApplication::focusWidget(), window->keys[1]);
+  EXPECT_EQ(window->portChooser->currentText(), QStringLiteral("COM1"));
+  EXPECT_EQ(window->port->Port(), "COM1");
+  EXPECT_TRUE(window->port->Connected());
+
+  window->portChooser->setFocus();
+  turnWheel();
+  EXPECT_EQ(window->portChooser->currentText(), QStringLiteral("COM2"));
+  EXPECT_EQ(window->port->Port(), "COM2");
 }
 
 TEST_F(MainWindowTest, ThePortChoosersListLinesAre13PixelsHigh) {

@@ -1,0 +1,70 @@
+#include "FramePlacer.h"
+
+#include <QTest>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A window placed by a FramePlacer whose frame the test decides, counting the placements.
+struct PlacedWindow {
+  PlacedWindow() {
+    window.resize(200, 100);
+    new FramePlacer(
+        window,
+        [this](QWidget& w, const QMargins& margins) {
+          used.push_back(margins);
+          w.move(300, 200);
+        },
+        [this](const QWidget&) { return frame; });
+  }
+  // Sends the window an event, as the window system does while it frames the window.
+  void Event(QEvent::Type type) {
+    QEvent event(type);
+    QCoreApplication::sendEvent(&window, &event);
+  }
+
+  QWidget window;
+  QMargins frame;
+  std::vector<QMargins> used;
+};
+
+const QMargins kFrame(4, 20, 4, 4);
+
+TEST(FramePlacer, PlacesAgainWhenTheFrameIsKnownEvenAfterTheFirstActivation) {
+  PlacedWindow placed;
+  placed.window.show();
+  ASSERT_EQ(placed.used, std::vector<QMargins>{QMargins()});
+  placed.Event(QEvent::WindowActivate);
+  placed.Event(QEvent::UpdateRequest);
+  EXPECT_EQ(placed.used.size(), 1u);
+  placed.frame = kFrame;
+  placed.Event(QEvent::UpdateRequest);
+  EXPECT_EQ(placed.used, (std::vector<QMargins>{QMargins(), kFrame}));
+  // Once placed by its frame, the window is left alone.
+  placed.frame = QMargins(1, 1, 1, 1);
+  placed.Event(QEvent::UpdateRequest);
+  EXPECT_EQ(placed.used.size(), 2u);
+}
+
+TEST(FramePlacer, AFrameKnownAtTheShowingPlacesOnce) {
+  PlacedWindow placed;
+  placed.frame = kFrame;
+  placed.window.show();
+  placed.frame = QMargins(1, 1, 1, 1);
+  placed.Event(QEvent::UpdateRequest);
+  EXPECT_EQ(placed.used, std::vector<QMargins>{kFrame});
+}
+
+TEST(FramePlacer, AWindowTheOperatorMovedBeforeTheFrameWasKnownStaysThere) {
+  PlacedWindow placed;
+  placed.window.show();
+  placed.window.move(500, 400);
+  placed.frame = kFrame;
+  placed.Event(QEvent::UpdateRequest);
+  EXPECT_EQ(placed.used.size(), 1u);
+  EXPECT_EQ(placed.window.pos(), QPoint(500, 400));
+}
+
+}  // namespace
