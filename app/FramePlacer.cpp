@@ -1,6 +1,7 @@
 #include "FramePlacer.h"
 
 #include <QEvent>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -26,14 +27,23 @@ bool FramePlacer::eventFilter(QObject* watched, QEvent* event) {
     return false;
   }
   // The frame arrives with no event of its own, so every event of the window is a chance to see
-  // it; the window's own activation may come first.
-  const QMargins frame = frameMargins_(window_);
-  if (frame == used_)
+  // it; the window's own activation may come first. Never moved while it paints.
+  if (event->type() == QEvent::Paint) {
+    if (frameMargins_(window_) != used_)
+      QTimer::singleShot(0, this, [this] { PlaceOnceFramed(); });
     return false;
+  }
+  PlaceOnceFramed();
+  return false;
+}
+
+void FramePlacer::PlaceOnceFramed() {
+  const QMargins frame = frameMargins_(window_);
+  if (!shown_ || stopped_ || frame == used_)
+    return;
   if (!MovedSincePlaced(frame))
     PlaceWindow();
   Stop();
-  return false;
 }
 
 void FramePlacer::PlaceNow() {
@@ -59,5 +69,6 @@ bool FramePlacer::MovedSincePlaced(const QMargins& frame) const {
 }
 
 void FramePlacer::Stop() {
+  stopped_ = true;
   window_.removeEventFilter(this);
 }

@@ -34,6 +34,7 @@ class FramePlacer : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  void PlaceOnceFramed();
   void PlaceWindow();
   bool MovedSincePlaced(const QMargins& frame) const;
   void Stop();
@@ -42,6 +43,7 @@ class FramePlacer : public QObject {
   Place place_;
   FrameMargins frameMargins_;
   bool shown_ = false;
+  bool stopped_ = false;
   QMargins used_;
   QPoint placedAt_;
 };

@@ -21,8 +21,7 @@ class ScreenCentredMessageBox : public QMessageBox {
   }
 
  private:
-  FramePlacer* placer_ =
-      new FramePlacer(*this, [](QWidget& box, const QMargins&) { CentreOnScreen(box); });
+  FramePlacer* placer_ = new FramePlacer(*this, CentreOnScreen);
 };
 
 }  // namespace

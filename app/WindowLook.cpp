@@ -62,15 +62,17 @@ void ApplyWindowLook(QWidget& window) {
   window.setWindowIcon(WindowIcon());
 }
 
-void CentreOnScreen(QWidget& window) {
+void CentreOnScreen(QWidget& window, const QMargins& frame) {
   const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
   if (screen == nullptr)
     return;
-  QRect frame = window.frameGeometry();
-  frame.moveCenter(screen->availableGeometry().center());
-  window.move(frame.topLeft());
+  // From the size and the margins, not frameGeometry(): while the window manager frames the window,
+  // its frame geometry can be stale.
+  QRect outer(QPoint(), window.size().grownBy(frame));
+  outer.moveCenter(screen->availableGeometry().center());
+  window.move(outer.topLeft());
 }
 
 void CentreWhenShown(QWidget& window) {
-  new FramePlacer(window, [](QWidget& shown, const QMargins&) { CentreOnScreen(shown); });
+  new FramePlacer(window, CentreOnScreen);
 }
