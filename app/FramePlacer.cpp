@@ -26,6 +26,11 @@ bool FramePlacer::eventFilter(QObject* watched, QEvent* event) {
       PlaceNow();
     return false;
   }
+  if (framed_) {
+    if (event->type() == QEvent::Move)
+      CheckFramedPlace();
+    return false;
+  }
   // The frame arrives with no event of its own, so every event of the window is a chance to see
   // it; the window's own activation may come first. Never moved while it paints.
   if (event->type() == QEvent::Paint) {
@@ -39,24 +44,41 @@ bool FramePlacer::eventFilter(QObject* watched, QEvent* event) {
 
 void FramePlacer::PlaceOnceFramed() {
   const QMargins frame = frameMargins_(window_);
-  if (!shown_ || stopped_ || frame == used_)
+  if (!shown_ || framed_ || stopped_ || frame == used_)
     return;
-  if (!MovedSincePlaced(frame))
-    PlaceWindow();
-  Stop();
+  if (MovedSincePlaced(frame)) {
+    Stop();
+    return;
+  }
+  PlaceWindow();
 }
 
 void FramePlacer::PlaceNow() {
   shown_ = true;
   PlaceWindow();
-  if (!used_.isNull())
-    Stop();
 }
 
 void FramePlacer::PlaceWindow() {
   used_ = frameMargins_(window_);
   place_(window_, used_);
   placedAt_ = window_.pos();
+  framed_ = !used_.isNull();
+}
+
+// A window manager may take a move made while it frames the window as the place of the window's
+// inside: the frame then sits higher and further left by the margins. Put right, twice at most;
+// any other place is the operator's doing.
+void FramePlacer::CheckFramedPlace() {
+  const QPoint now = window_.pos();
+  if (now == placedAt_)
+    return;
+  if (now == placedAt_ - QPoint(used_.left(), used_.top()) && corrections_ < kMaxCorrections) {
+    ++corrections_;
+    place_(window_, used_);
+    placedAt_ = window_.pos();
+    return;
+  }
+  Stop();
 }
 
 // Framing keeps either the frame or the window's inside where it was put; any other place is the

@@ -10,8 +10,8 @@ class QWidget;
 
 // Places a top-level window by its frame: on its first showing, and once more when the window
 // manager's frame becomes known (on X11 only some time after the showing, and not always before
-// the first activation). It stops watching once the frame is known or the operator has moved the
-// window.
+// the first activation), then puts it right if the window manager took that place for the
+// window's inside. It stops once the operator has moved the window.
 class FramePlacer : public QObject {
  public:
   // Gets the window and its frame margins, and places the window.
@@ -35,6 +35,7 @@ class FramePlacer : public QObject {
 
  private:
   void PlaceOnceFramed();
+  void CheckFramedPlace();
   void PlaceWindow();
   bool MovedSincePlaced(const QMargins& frame) const;
   void Stop();
@@ -44,6 +45,9 @@ class FramePlacer : public QObject {
   FrameMargins frameMargins_;
   bool shown_ = false;
   bool stopped_ = false;
+  bool framed_ = false;  // placed with the frame known
+  int corrections_ = 0;
+  static constexpr int kMaxCorrections = 2;
   QMargins used_;
   QPoint placedAt_;
 };

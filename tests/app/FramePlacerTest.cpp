@@ -42,10 +42,29 @@ TEST(FramePlacer, PlacesAgainWhenTheFrameIsKnownEvenAfterTheFirstActivation) {
   placed.frame = kFrame;
   placed.Event(QEvent::UpdateRequest);
   EXPECT_EQ(placed.used, (std::vector<QMargins>{QMargins(), kFrame}));
-  // Once placed by its frame, the window is left alone.
+  // Once placed by its frame, a change of the margins is left alone.
   placed.frame = QMargins(1, 1, 1, 1);
   placed.Event(QEvent::UpdateRequest);
   EXPECT_EQ(placed.used.size(), 2u);
+}
+
+TEST(FramePlacer, PutsRightAPlaceTakenForTheInsideButNotAnOperatorsMove) {
+  PlacedWindow placed;
+  placed.window.show();
+  placed.frame = kFrame;
+  placed.Event(QEvent::UpdateRequest);
+  ASSERT_EQ(placed.used.size(), 2u);
+  // The window manager put the inside at (300, 200): the frame is up and left by the margins.
+  placed.window.move(QPoint(300, 200) - QPoint(kFrame.left(), kFrame.top()));
+  placed.Event(QEvent::Move);
+  EXPECT_EQ(placed.used.size(), 3u);
+  EXPECT_EQ(placed.window.pos(), QPoint(300, 200));
+  // The operator drags it away: it stays there.
+  placed.window.move(500, 400);
+  placed.Event(QEvent::Move);
+  placed.window.move(QPoint(300, 200) - QPoint(kFrame.left(), kFrame.top()));
+  placed.Event(QEvent::Move);
+  EXPECT_EQ(placed.used.size(), 3u);
 }
 
 TEST(FramePlacer, AFrameKnownAtTheShowingPlacesOnce) {
