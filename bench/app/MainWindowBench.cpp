@@ -1,9 +1,11 @@
 #include "GbkText.h"
+#include "KeyButton.h"
 #include "MainWindow.h"
 #include "PathText.h"
 #include "PtyController.h"
 #include "RadioList.h"
 #include "Reports.h"
+#include "StatusBar.h"
 
 #include <QApplication>
 #include <QDir>
@@ -84,9 +86,13 @@ void BM_BuildMainWindowWithStartUp(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildMainWindowWithStartUp)->Unit(benchmark::kMillisecond);
 
+// A key press: the frame on the line, the send log, and with range(0) = 1 the status bar (which
+// makes its text once the program is idle, not per press).
 void BM_KeyPress(benchmark::State& state) {
   Bench bench;
   MainWindow window(bench.inputs, bench.reports);
+  if (state.range(0) == 0)
+    QObject::disconnect(&window, &MainWindow::FrameSent, window.statusBar, nullptr);
   QPushButton* key = window.keys[37];
   for (auto _ : state) {
     key->click();
@@ -95,7 +101,22 @@ void BM_KeyPress(benchmark::State& state) {
   if (bench.reports.shown != 0)
     state.SkipWithError("a key press reported an error");
 }
-BENCHMARK(BM_KeyPress)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_KeyPress)->ArgName("bar")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// A key press and the idle turn after it, in which the status bar writes its text.
+void BM_KeyPressAndBarText(benchmark::State& state) {
+  Bench bench;
+  MainWindow window(bench.inputs, bench.reports);
+  QPushButton* key = window.keys[37];
+  for (auto _ : state) {
+    key->click();
+    QCoreApplication::sendPostedEvents();
+    bench.DrainNowAndThen(state);
+  }
+  if (bench.reports.shown != 0)
+    state.SkipWithError("a key press reported an error");
+}
+BENCHMARK(BM_KeyPressAndBarText)->Unit(benchmark::kMicrosecond);
 
 // Switching between channels 1 and 2 with relabelling, on a file of names of range(0) bytes.
 void BM_ChannelChange(benchmark::State& state) {

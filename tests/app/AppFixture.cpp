@@ -73,7 +73,11 @@ QString AppFixture::LockFolder() const {
 }
 
 void AppFixture::Start() {
-  window = std::make_unique<MainWindow>(Inputs(), reports);
+  Start(Inputs());
+}
+
+void AppFixture::Start(const StartupInputs& inputs) {
+  window = std::make_unique<MainWindow>(inputs, reports);
   dialog = std::make_unique<ChannelNamesDialog>(*window);
   window->SetChannelNamesDialog(dialog.get());
   window->show();

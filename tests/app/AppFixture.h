@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ChannelNamesDialog.h"
+#include "KeyButton.h"
 #include "MainWindow.h"
 #include "PtyController.h"
 #include "RecordingReports.h"
@@ -35,6 +36,8 @@ class AppFixture : public ::testing::Test {
   // Builds the main window (running its start-up) and the channel-names dialog, as the program
   // entry does.
   void Start();
+  // The same, with inputs of the test's own.
+  void Start(const StartupInputs& inputs);
   // Returns the inputs start-up gets.
   StartupInputs Inputs();
   // Returns the roots the program's port gets: the machine's, but the test's own lock folder.

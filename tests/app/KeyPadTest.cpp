@@ -39,6 +39,39 @@ TEST_F(KeyPad, KeysStandInRowsOfTenWithTheirHexTooltips) {
   EXPECT_EQ(KeyCaptions()[99], QStringLiteral("IRButton100"));
 }
 
+TEST_F(KeyPad, ALongNameIsShortenedBetweenWholeCharactersWithTheFullNameInTheHint) {
+  const QString longName = QStringLiteral("音量加大再加大一点Volume") + QString(30, QChar(u'字'));
+  WriteSettings(Gbk(QStringLiteral("[红外通道IR0]\r\n按键7=") + longName + QStringLiteral("\r\n")));
+  Start();
+  KeyButton* key = window->keys[7];
+  const QString shown = key->text();
+  ASSERT_TRUE(shown.endsWith(QStringLiteral("…"))) << shown.toStdString();
+  const QString kept = shown.chopped(1);
+  EXPECT_TRUE(longName.startsWith(kept));
+  EXPECT_GT(kept.size(), 2);
+  EXPECT_LE(key->fontMetrics().horizontalAdvance(shown), key->width());
+  EXPECT_EQ(key->toolTip(), QStringLiteral("07\n") + longName);
+  EXPECT_EQ(key->Name(), longName);
+  // A short name is shown whole, with the hex code alone as its hint.
+  EXPECT_EQ(window->keys[8]->text(), QStringLiteral("IRButton8"));
+  EXPECT_EQ(window->keys[8]->toolTip(), QStringLiteral("08"));
+  // The rename box gets the full name.
+  ClickKey(7);
+  EXPECT_EQ(window->renameEdit->text(), longName);
+
+  // Never cut inside a character: not inside a surrogate pair, not before a combining mark.
+  for (const QString& unit : {QStringLiteral("𠀀"), QStringLiteral("e\u0301")}) {
+    QString name;
+    for (int i = 0; i < 40; ++i)
+      name += unit;
+    key->SetName(name);
+    const QString cut = key->text().chopped(1);
+    ASSERT_TRUE(key->text().endsWith(QStringLiteral("…")));
+    EXPECT_EQ(cut.size() % unit.size(), 0) << cut.size();
+    EXPECT_TRUE(name.startsWith(cut));
+  }
+}
+
 TEST_F(KeyPad, APressSendsTheKeyFrameAndFillsTheRenameBox) {
   WriteSettings(Gbk(QStringLiteral("[红外通道IR0]\r\n按键37=音量加\r\n")));
   Start();
@@ -159,7 +192,7 @@ TEST_F(KeyPad, TheRenameBoxTakesAtMost2047GbkBytes) {
   QTest::mouseClick(window->renameButton, Qt::LeftButton);
   ClickChannel(1);
   ClickChannel(0);
-  EXPECT_EQ(window->keys[1]->text(), longest);
+  EXPECT_EQ(window->keys[1]->Name(), longest);
 }
 
 TEST_F(KeyPad, APasteTheCapRefusesIsRefusedWholeAndSaysSo) {

@@ -2,13 +2,16 @@
 
 #include "PortChooser.h"
 #include "PortLamp.h"
+#include "PortNamesAt.h"
 #include "RadioList.h"
 #include "SerialPort.h"
+#include "StatusBar.h"
 
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,7 +28,10 @@ using MainWindowTest = AppFixture;
 TEST_F(MainWindowTest, ControlsStandWhereTheLayoutPutsThem) {
   Start();
   EXPECT_EQ(window->windowTitle(), QStringLiteral("红外控制器Orvix"));
-  EXPECT_EQ(window->size(), QSize(953, 471));
+  // The status bar lies under the layout; the window grows by its height.
+  const int barHeight = window->statusBar->height();
+  EXPECT_GT(barHeight, 0);
+  EXPECT_EQ(window->size(), QSize(953, 471 + barHeight));
   EXPECT_EQ(window->minimumSize(), window->maximumSize());
   EXPECT_FALSE(window->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
   EXPECT_TRUE(window->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
@@ -73,6 +79,7 @@ TEST_F(MainWindowTest, ControlsStandWhereTheLayoutPutsThem) {
        window.get(),
        {137, 0, 816, 471},
        QStringLiteral("公用红外控制代码")},
+      {"statusBar", window->statusBar, window.get(), {0, 471, 953, barHeight}, {}},
   };
   for (const auto& row : layout) {
     EXPECT_EQ(row.control->objectName(), row.name);
@@ -296,6 +303,66 @@ TEST_F(MainWindowTest, TheWheelChangesThePortOnlyWhileTheChooserHasTheFocus) {
   turnWheel();
   EXPECT_EQ(window->portChooser->currentText(), QStringLiteral("COM2"));
   EXPECT_EQ(window->port->Port(), "COM2");
+}
+
+TEST_F(MainWindowTest, TheChooserReadsThePortsAnewEachTimeItDropsDown) {
+  // A folder of fake devices of the test's own: sysfs entries and /dev links to pseudo-terminals.
+  QDir tree(folder.path());
+  ASSERT_TRUE(tree.mkpath(QStringLiteral("sys/ttyUSB0/device")) &&
+              tree.mkpath(QStringLiteral("dev")));
+  const auto plugIn = [&](const QString& name, const PtyController& line) {
+    ASSERT_TRUE(tree.mkpath(QStringLiteral("sys/%1/device").arg(name)));
+    ASSERT_TRUE(QFile::link(QString::fromStdString(line.SlavePath()),
+                            tree.filePath(QStringLiteral("dev/") + name)));
+  };
+  const auto unplug = [&](const QString& name) {
+    ASSERT_TRUE(QDir(tree.filePath(QStringLiteral("sys/") + name)).removeRecursively());
+    ASSERT_TRUE(QFile::remove(tree.filePath(QStringLiteral("dev/") + name)));
+  };
+  plugIn(QStringLiteral("ttyUSB0"), com2);
+  TtyRoots fake = Roots();
+  fake.sysClassTty = tree.filePath(QStringLiteral("sys")).toStdString();
+  fake.dev = tree.filePath(QStringLiteral("dev")).toStdString();
+  StartupInputs inputs = Inputs();
+  inputs.listPorts = [fake] { return ListSerialPortsAt(fake); };
+  const PortResolver com1Only = inputs.resolvePort;
+  inputs.resolvePort = [fake, com1Only](const std::string& name) {
+    return name == "COM1" ? com1Only(name) : ResolvePortNameAt(name, fake.dev);
+  };
+  Start(inputs);
+  const auto listed = [this] {
+    QStringList names;
+    for (int i = 0; i < window->portChooser->count(); ++i)
+      names << window->portChooser->itemText(i);
+    return names;
+  };
+  const auto dropDown = [this] {
+    window->portChooser->showPopup();
+    window->portChooser->hidePopup();
+  };
+  EXPECT_EQ(listed(), QStringList({"ttyUSB0"}));
+  EXPECT_EQ(window->portChooser->currentIndex(), -1);
+
+  // An adapter plugged in after start appears; nothing is chosen by the refresh.
+  PtyController adapter;
+  plugIn(QStringLiteral("ttyACM0"), adapter);
+  dropDown();
+  EXPECT_EQ(listed(), QStringList({"ttyACM0", "ttyUSB0"}));
+  EXPECT_EQ(window->portChooser->currentIndex(), -1);
+  EXPECT_EQ(window->port->Port(), "COM1");
+
+  // The chosen adapter stays chosen, and listed, once unplugged; the other one goes.
+  window->portChooser->setCurrentText(QStringLiteral("ttyACM0"));
+  ASSERT_EQ(window->port->Port(), "ttyACM0");
+  ASSERT_TRUE(window->port->Connected());
+  unplug(QStringLiteral("ttyACM0"));
+  unplug(QStringLiteral("ttyUSB0"));
+  dropDown();
+  EXPECT_EQ(listed(), QStringList({"ttyACM0"}));
+  EXPECT_EQ(window->portChooser->currentText(), QStringLiteral("ttyACM0"));
+  EXPECT_EQ(window->port->Port(), "ttyACM0");
+  EXPECT_TRUE(window->port->Connected());
+  EXPECT_TRUE(reports.shown.isEmpty()) << reports.shown.join('\n').toStdString();
 }
 
 TEST_F(MainWindowTest, ThePortChoosersListLinesAre13PixelsHigh) {
