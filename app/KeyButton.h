@@ -22,7 +22,9 @@ class KeyButton : public QPushButton {
 
  private:
   void ShowName();
+  QString Measured() const;
 
   QString hexCode_;
   QString name_;
+  int room_ = -1;  // width the name may take; -1 until measured
 };

@@ -16,6 +16,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 
 // The log's frames as table rows, oldest first; Reset brings the view up to date.
@@ -87,6 +89,10 @@ SendLogWindow::SendLogWindow(const SendLog& log, Reports& reports, QWidget* pare
   table->setEditTriggers(QAbstractItemView::NoEditTriggers);
   table->verticalHeader()->setDefaultSectionSize(18);
   table->horizontalHeader()->setStretchLastSection(true);
+  for (const auto& [column, width] :
+       {std::pair{0, 90}, {1, 70}, {2, 40}, {3, 110}, {4, 70}, {5, 110}, {6, 170}}) {
+    table->setColumnWidth(column, width);
+  }
   saveButton = new QPushButton(QStringLiteral("保存为 CSV…"), this);
   saveButton->setObjectName(QStringLiteral("saveLogButton"));
   saveButton->setAutoDefault(false);

@@ -67,8 +67,12 @@ void CentreOnScreen(QWidget& window, const QMargins& frame) {
   if (screen == nullptr)
     return;
   // From the size and the margins, not frameGeometry(): while the window manager frames the window,
-  // its frame geometry can be stale.
-  QRect outer(QPoint(), window.size().grownBy(frame));
+  // its geometry can be stale for a moment. A fixed size is known all along.
+  const bool fixed = window.minimumSize() == window.maximumSize();
+  const QSize size = fixed ? window.minimumSize() : window.size();
+  if (size.isEmpty())
+    return;
+  QRect outer(QPoint(), size.grownBy(frame));
   outer.moveCenter(screen->availableGeometry().center());
   window.move(outer.topLeft());
 }

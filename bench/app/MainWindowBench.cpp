@@ -26,15 +26,17 @@ class SilentReports : public Reports {
   int shown = 0;
 };
 
-// A settings file with 8 channel names and 800 key names of nameBytes bytes each.
-QByteArray SettingsFile(int nameBytes) {
+// A settings file with 8 channel names and 800 key names of nameBytes bytes each; with distinct,
+// every channel's key names differ from the other channels'.
+QByteArray SettingsFile(int nameBytes, bool distinct = false) {
   QByteArray file = ToGbk(QStringLiteral("[IR通道]\r\n")).value();
   for (int k = 0; k < 8; ++k)
     file += QByteArray::number(k) + "=" + QByteArray(12, 'c') + "\r\n";
   for (int k = 0; k < 8; ++k) {
     file += ToGbk(QStringLiteral("[红外通道IR%1]\r\n").arg(k)).value();
     for (int n = 1; n <= 100; ++n) {
-      file += ToGbk(QStringLiteral("按键%1=").arg(n)).value() + QByteArray(nameBytes, 'k') + "\r\n";
+      file += ToGbk(QStringLiteral("按键%1=").arg(n)).value() +
+              QByteArray(nameBytes, distinct ? static_cast<char>('a' + k) : 'k') + "\r\n";
     }
   }
   return file;
@@ -42,11 +44,11 @@ QByteArray SettingsFile(int nameBytes) {
 
 // The main window in a temporary executable folder, with a pseudo-terminal as COM1.
 struct Bench {
-  explicit Bench(int nameBytes = 0) {
+  explicit Bench(int nameBytes = 0, bool distinct = false) {
     if (nameBytes > 0) {
       QFile file(folder.filePath(QStringLiteral("SaveIRpatch.ini")));
       file.open(QIODevice::WriteOnly);
-      file.write(SettingsFile(nameBytes));
+      file.write(SettingsFile(nameBytes, distinct));
     }
     inputs.executablePath = TextToPath(folder.filePath(QStringLiteral("Orvix")));
     inputs.resolvePort = [this](const std::string&) { return com1.SlavePath(); };
@@ -118,9 +120,10 @@ void BM_KeyPressAndBarText(benchmark::State& state) {
 }
 BENCHMARK(BM_KeyPressAndBarText)->Unit(benchmark::kMicrosecond);
 
-// Switching between channels 1 and 2 with relabelling, on a file of names of range(0) bytes.
+// Switching between channels 1 and 2 with relabelling, on a file of names of range(0) bytes, the
+// same on both channels or (range(1) = 1) different, so that every key shows a new name.
 void BM_ChannelChange(benchmark::State& state) {
-  Bench bench(static_cast<int>(state.range(0)));
+  Bench bench(static_cast<int>(state.range(0)), state.range(1) != 0);
   MainWindow window(bench.inputs, bench.reports);
   int k = 0;
   for (auto _ : state) {
@@ -131,7 +134,10 @@ void BM_ChannelChange(benchmark::State& state) {
   if (bench.reports.shown != 0)
     state.SkipWithError("a channel change reported an error");
 }
-BENCHMARK(BM_ChannelChange)->Arg(12)->Arg(2047)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChannelChange)
+    ->ArgNames({"bytes", "distinct"})
+    ->ArgsProduct({{12, 2047}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
