@@ -13,7 +13,7 @@ class LongPasteCheck : public QObject {
   // reports must outlive it. Never throws.
   LongPasteCheck(QLineEdit& edit, qsizetype maxBytes, Reports& reports);
 
-  // Returns the message shown for a cap of maxBytes.
+  // Returns the message shown for a cap of maxBytes. Never throws but for lack of memory.
   static QString Message(qsizetype maxBytes);
 
  protected:

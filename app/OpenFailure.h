@@ -26,5 +26,6 @@ OpenFailure DescribeOpenFailure(const QString& port, const QString& device,
                                 const SerialPortError& error, const TtyRoots& roots);
 
 // Returns the cause in the operator's words, with the port: busy (and by which process), no
-// permission (with the group to join), no such device, or the serial layer's message.
+// permission (with the group to join), no such device, or the serial layer's message. Never throws
+// but for lack of memory.
 QString OpenFailureText(const OpenFailure& failure);

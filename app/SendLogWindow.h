@@ -27,7 +27,7 @@ class SendLogWindow : public QWidget {
   // Never throws.
   bool SaveCsv(const QString& path);
 
-  // The list and the save button.
+  // The list of frames and the save button, owned by the window.
   QTableView* table = nullptr;
   QPushButton* saveButton = nullptr;
 

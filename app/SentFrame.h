@@ -34,13 +34,17 @@ struct SentFrame {
 std::array<std::uint8_t, 8> FrameBytes(std::string_view bytes) noexcept;
 
 // Returns the frame's bytes as upper-case hex pairs separated by blanks ("3E 25 01 ... 0D").
+// Never throws but for lack of memory.
 QString FrameHexText(const SentFrame& frame);
 
-// Returns the frame's time as local time of day with milliseconds ("14:03:05.120").
+// Returns the frame's time as local time of day with milliseconds ("14:03:05.120"). Never throws
+// but for lack of memory.
 QString FrameTimeText(const SentFrame& frame);
 
-// Returns what the frame did, in the operator's words ("选择通道" or "按键37").
+// Returns what the frame did, in the operator's words ("选择通道" or "按键37"). Never throws but
+// for lack of memory.
 QString FrameKeyText(const SentFrame& frame);
 
-// Returns the outcome in the operator's words ("已发送", "控制器未接收：发送超时", ...).
+// Returns the outcome in the operator's words ("已发送", "控制器未接收：发送超时", ...). Never
+// throws but for lack of memory.
 QString OutcomeText(SentFrame::Outcome outcome);

@@ -19,18 +19,20 @@ class StatusBar : public QStatusBar {
   // Shows the port's name, its device when that tells more than the name, "9600 8N1" and whether
   // it is open. Never throws.
   void ShowPort(const QString& name, const QString& device, bool open);
-  // Shows why the port did not open, as a warning, until the port's state is shown again.
+  // Shows why the port did not open, as a warning, until the port's state is shown again. Never
+  // throws.
   void ShowPortProblem(const QString& text);
   // Shows frame as the last one sent (a warning when it was not); the text is made when the bar
   // is next drawn, so sending pays only for a copy. Never throws.
   void ShowFrame(const SentFrame& frame);
 
-  // Returns the port section's text.
+  // Returns the port section's text. Never throws.
   QString PortText() const;
-  // Returns the frame section's text, up to date.
+  // Returns the frame section's text, brought up to date first. Never throws.
   QString FrameText();
-  // Returns whether the port or the frame section shows a warning.
+  // Returns whether the port section shows a warning.
   bool PortWarned() const noexcept { return portWarned_; }
+  // Returns whether the frame section shows a warning (the last frame was not sent whole).
   bool FrameWarned() const noexcept;
 
  private:
