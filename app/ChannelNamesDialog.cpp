@@ -37,7 +37,7 @@ ChannelNamesDialog::ChannelNamesDialog(MainWindow& mainWindow)
   // The outer size, title bar and border included, is 285 x 274; the frame is known once shown.
   new FramePlacer(*this, [](QWidget& dialog, const QMargins& frame) {
     dialog.resize(kOuterSize - QSize(frame.left() + frame.right(), frame.top() + frame.bottom()));
-    dialog.move(kFirstPlace);
+    PlaceInside(dialog, kFirstPlace + QPoint(frame.left(), frame.top()));
   });
 
   for (int i = 0; i < kNameCount; ++i) {

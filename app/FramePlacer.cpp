@@ -46,10 +46,8 @@ void FramePlacer::PlaceOnceFramed() {
   const QMargins frame = frameMargins_(window_);
   if (!shown_ || framed_ || stopped_ || frame == used_)
     return;
-  if (MovedSincePlaced(frame)) {
-    Stop();
-    return;
-  }
+  // Whatever moved the window before its frame was known was the window manager placing it by
+  // its own rule (the operator cannot drag a window before it is framed): place it all the same.
   PlaceWindow();
 }
 
@@ -61,33 +59,25 @@ void FramePlacer::PlaceNow() {
 void FramePlacer::PlaceWindow() {
   used_ = frameMargins_(window_);
   place_(window_, used_);
-  placedAt_ = window_.pos();
+  placedAt_ = window_.geometry().topLeft();
   framed_ = !used_.isNull();
 }
 
-// A window manager may take a move made while it frames the window as the place of the window's
-// inside: the frame then sits higher and further left by the margins. Put right, twice at most;
-// any other place is the operator's doing.
+// A window manager may take the place asked for the window's inside as the frame's, or the other
+// way round: the inside then sits off by the margins. Put right, twice at most; any other place is
+// the operator's doing.
 void FramePlacer::CheckFramedPlace() {
-  const QPoint now = window_.pos();
+  const QPoint now = window_.geometry().topLeft();
   if (now == placedAt_)
     return;
-  if (now == placedAt_ - QPoint(used_.left(), used_.top()) && corrections_ < kMaxCorrections) {
+  const QPoint shift(used_.left(), used_.top());
+  if ((now == placedAt_ - shift || now == placedAt_ + shift) && corrections_ < kMaxCorrections) {
     ++corrections_;
     place_(window_, used_);
-    placedAt_ = window_.pos();
+    placedAt_ = window_.geometry().topLeft();
     return;
   }
   Stop();
-}
-
-// Framing keeps either the frame or the window's inside where it was put; any other place is the
-// operator's doing.
-bool FramePlacer::MovedSincePlaced(const QMargins& frame) const {
-  const QPoint now = window_.pos();
-  const QPoint insideKept =
-      placedAt_ - QPoint(frame.left() - used_.left(), frame.top() - used_.top());
-  return now != placedAt_ && now != insideKept;
 }
 
 void FramePlacer::Stop() {

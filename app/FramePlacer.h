@@ -10,8 +10,8 @@ class QWidget;
 
 // Places a top-level window by its frame: on its first showing, and once more when the window
 // manager's frame becomes known (on X11 only some time after the showing, and not always before
-// the first activation), then puts it right if the window manager took that place for the
-// window's inside. It stops once the operator has moved the window.
+// the first activation), then puts it right if the window manager put it off by the frame's
+// margins. It stops once the operator has moved the window.
 class FramePlacer : public QObject {
  public:
   // Gets the window and its frame margins, and places the window.
@@ -37,7 +37,6 @@ class FramePlacer : public QObject {
   void PlaceOnceFramed();
   void CheckFramedPlace();
   void PlaceWindow();
-  bool MovedSincePlaced(const QMargins& frame) const;
   void Stop();
 
   QWidget& window_;

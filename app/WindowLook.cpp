@@ -62,6 +62,12 @@ void ApplyWindowLook(QWidget& window) {
   window.setWindowIcon(WindowIcon());
 }
 
+void PlaceInside(QWidget& window, const QPoint& insideTopLeft) {
+  // The inside's place, not move(): move() counts the frame as Qt knows it, and Qt learns the
+  // frame a little later than the window system tells it.
+  window.setGeometry(QRect(insideTopLeft, window.size()));
+}
+
 void CentreOnScreen(QWidget& window, const QMargins& frame) {
   const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
   if (screen == nullptr)
@@ -74,7 +80,7 @@ void CentreOnScreen(QWidget& window, const QMargins& frame) {
     return;
   QRect outer(QPoint(), size.grownBy(frame));
   outer.moveCenter(screen->availableGeometry().center());
-  window.move(outer.topLeft());
+  PlaceInside(window, outer.topLeft() + QPoint(frame.left(), frame.top()));
 }
 
 void CentreWhenShown(QWidget& window) {
