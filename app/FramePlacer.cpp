@@ -34,7 +34,7 @@ bool FramePlacer::eventFilter(QObject* watched, QEvent* event) {
   // The frame arrives with no event of its own, so every event of the window is a chance to see
   // it; the window's own activation may come first. Never moved while it paints.
   if (event->type() == QEvent::Paint) {
-    if (frameMargins_(window_) != used_)
+    if (KnownFrame() != used_)
       QTimer::singleShot(0, this, [this] { PlaceOnceFramed(); });
     return false;
   }
@@ -43,12 +43,21 @@ bool FramePlacer::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void FramePlacer::PlaceOnceFramed() {
-  const QMargins frame = frameMargins_(window_);
+  const QMargins frame = KnownFrame();
   if (!shown_ || framed_ || stopped_ || frame == used_)
     return;
   // Whatever moved the window before its frame was known was the window manager placing it by
   // its own rule (the operator cannot drag a window before it is framed): place it all the same.
   PlaceWindow();
+}
+
+// While the window is being framed the window system can report nonsense for a moment (negative
+// margins as large as the window): no frame is known then.
+QMargins FramePlacer::KnownFrame() const {
+  const QMargins frame = frameMargins_(window_);
+  if (frame.left() < 0 || frame.top() < 0 || frame.right() < 0 || frame.bottom() < 0)
+    return {};
+  return frame;
 }
 
 void FramePlacer::PlaceNow() {
@@ -57,7 +66,7 @@ void FramePlacer::PlaceNow() {
 }
 
 void FramePlacer::PlaceWindow() {
-  used_ = frameMargins_(window_);
+  used_ = KnownFrame();
   place_(window_, used_);
   placedAt_ = window_.geometry().topLeft();
   framed_ = !used_.isNull();

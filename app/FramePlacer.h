@@ -34,6 +34,7 @@ class FramePlacer : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  QMargins KnownFrame() const;
   void PlaceOnceFramed();
   void CheckFramedPlace();
   void PlaceWindow();

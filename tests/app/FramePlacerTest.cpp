@@ -39,6 +39,10 @@ TEST(FramePlacer, PlacesAgainWhenTheFrameIsKnownEvenAfterTheFirstActivation) {
   placed.Event(QEvent::WindowActivate);
   placed.Event(QEvent::UpdateRequest);
   EXPECT_EQ(placed.used.size(), 1u);
+  // Nonsense reported while the window is being framed is no frame.
+  placed.frame = QMargins(0, 0, -199, -99);
+  placed.Event(QEvent::Move);
+  EXPECT_EQ(placed.used.size(), 1u);
   placed.frame = kFrame;
   placed.Event(QEvent::UpdateRequest);
   EXPECT_EQ(placed.used, (std::vector<QMargins>{QMargins(), kFrame}));
