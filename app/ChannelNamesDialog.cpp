@@ -1,5 +1,6 @@
 #include "ChannelNamesDialog.h"
 
+#include "EnterClicksButtons.h"
 #include "FramePlacer.h"
 #include "GbkText.h"
 #include "Guarded.h"
@@ -36,7 +37,7 @@ ChannelNamesDialog::ChannelNamesDialog(MainWindow& mainWindow)
   // The outer size, title bar and border included, is 285 x 274; the frame is known once shown.
   new FramePlacer(*this, [](QWidget& dialog, const QMargins& frame) {
     dialog.resize(kOuterSize - QSize(frame.left() + frame.right(), frame.top() + frame.bottom()));
-    dialog.move(kFirstPlace);
+    PlaceInside(dialog, kFirstPlace + QPoint(frame.left(), frame.top()));
   });
 
   for (int i = 0; i < kNameCount; ++i) {
@@ -48,7 +49,7 @@ ChannelNamesDialog::ChannelNamesDialog(MainWindow& mainWindow)
     auto* edit = new QLineEdit(this);
     edit->setObjectName(QStringLiteral("nameEdit%1").arg(i + 1));
     edit->setGeometry(120, 4 + 24 * i, 137, 21);
-    LimitToStorableNames(*edit);
+    LimitToStorableNames(*edit, mainWindow_.ReportsTo());
     nameEdits[static_cast<std::size_t>(i)] = edit;
   }
   saveButton = new QPushButton(QStringLiteral("保存"), this);
@@ -59,6 +60,10 @@ ChannelNamesDialog::ChannelNamesDialog(MainWindow& mainWindow)
   exitButton->setObjectName(QStringLiteral("exitButton"));
   exitButton->setGeometry(128, 200, 75, 25);
   exitButton->setAutoDefault(false);
+
+  auto* enterClicks = new EnterClicksButtons(this);
+  enterClicks->Add(*saveButton);
+  enterClicks->Add(*exitButton);
 
   for (std::size_t i = 1; i < nameEdits.size(); ++i)
     setTabOrder(nameEdits[i - 1], nameEdits[i]);
@@ -101,11 +106,13 @@ void ChannelNamesDialog::SaveNames() {
   QStringList texts;
   std::array<QByteArray, kNameCount> names;
   for (int k = 0; k < kNameCount; ++k) {
-    texts << nameEdits[static_cast<std::size_t>(k)]->text();
-    std::optional<QByteArray> name = NameToGbk(texts.back(), mainWindow_.ReportsTo());
+    const QString text = nameEdits[static_cast<std::size_t>(k)]->text();
+    std::optional<QByteArray> name = NameToGbk(text, mainWindow_.ReportsTo());
     if (!name)
       return;
     names[static_cast<std::size_t>(k)] = *name;
+    // An empty name is stored empty, and shows as the next start shows it.
+    texts << (text.isEmpty() ? DefaultChannelLabel(k + 1) : text);
   }
   // The channel list shows the new names at once; the selected channel stays selected.
   if (mainWindow_.channelList->Items().size() == kNameCount) {

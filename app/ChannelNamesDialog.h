@@ -28,8 +28,9 @@ class ChannelNamesDialog : public QWidget {
   // Loads the stored channel names into the edits; a channel without one gets an empty edit.
   // Never throws.
   void LoadNames();
-  // Puts the eight texts into the channel list as they stand, keeping its selection, then stores
-  // them under keys "0".."7". Throws IniFileError when the settings file refuses a write.
+  // Puts the eight texts into the channel list, keeping its selection (an empty one shows the
+  // channel's default label), then stores them as typed under keys "0".."7". Throws IniFileError
+  // when the settings file refuses a write.
   void SaveNames();
   // Hides the dialog; nothing is stored.
   void ExitDialog();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "SendLog.h"
 #include "StartupInputs.h"
 
 #include <QWidget>
@@ -9,6 +10,7 @@
 #include <memory>
 #include <optional>
 
+class EnterClicksButtons;
 class QAction;
 class QGroupBox;
 class QLabel;
@@ -21,7 +23,10 @@ class PortLamp;
 class SerialPort;
 class ChannelNamesDialog;
 class IniFile;
+class KeyButton;
 class RadioList;
+class SendLogWindow;
+class StatusBar;
 
 // The main window: the serial-port box, the channel list, the rename box and the key pad. Building
 // it runs the start-up sequence; every handler's error reaches the standard error box.
@@ -52,6 +57,8 @@ class MainWindow : public QWidget {
   void SelectChannel();
   // Shows the channel-names dialog without making it modal, or only raises it when it is shown.
   void ShowChannelNamesDialog();
+  // Shows the send log's window without making it modal, or only raises it when it is shown.
+  void ShowSendLog();
   // Stores the rename box's text as the last pressed key's name on the current channel and shows
   // it. Throws IniFileError when the settings file refuses the write.
   void RenameCurrentKey();
@@ -64,6 +71,9 @@ class MainWindow : public QWidget {
   // The port chooser's handler: sets the port name to the chosen entry. Throws SerialPortError when
   // the reopening fails; the toggle then reads "打开串口".
   void ChoosePort();
+
+  // The window's height without the status bar: every control of the layout lies above it.
+  static constexpr int kLayoutHeight = 471;
 
   // The port and the controls, owned by the window.
   std::unique_ptr<SerialPort> port;
@@ -78,6 +88,9 @@ class MainWindow : public QWidget {
   QGroupBox* renameBox = nullptr;
   QMenu* channelMenu = nullptr;
   QAction* editChannelNamesAction = nullptr;
+  QAction* showSendLogAction = nullptr;
+  StatusBar* statusBar = nullptr;
+  SendLogWindow* sendLogWindow = nullptr;
   QPushButton* renameButton = nullptr;
   QLineEdit* renameEdit = nullptr;
   // The settings file, from the first start-up step on.
@@ -88,7 +101,16 @@ class MainWindow : public QWidget {
   // The number of the last key whose frame was sent; none until then.
   std::optional<int> currentKey;
   // The keys by key number, 1..100 (index 0 unused).
-  std::array<QPushButton*, kKeyCount + 1> keys{};
+  std::array<KeyButton*, kKeyCount + 1> keys{};
+  // Every frame sent in this run (the newest SendLog::kCapacity).
+  SendLog sendLog;
+
+ signals:
+  // A frame was sent, or could not be; the status bar shows it.
+  void FrameSent(const SentFrame& frame);
+
+ protected:
+  void showEvent(QShowEvent* event) override;
 
  private:
   void BuildLayout(const StartupInputs& inputs);
@@ -97,7 +119,18 @@ class MainWindow : public QWidget {
   void FillChannelList();
   void BuildKeyPad();
   void ApplyTabOrder();
+  void FocusFirstControl();
+  void SendFrame(const std::string& bytes, int key);
+  void Record(const SentFrame& frame);
+  void ShowPortState();
+  void ShowOpenFailure(const std::exception& error);
 
   Reports& reports_;
+  PortResolver resolvePort_;
+  TtyRoots roots_;
+  // The port's name as sent frames carry it.
+  QString portName_;
   ChannelNamesDialog* channelNamesDialog_ = nullptr;
+  EnterClicksButtons* enterClicks_ = nullptr;
+  bool shownBefore_ = false;
 };

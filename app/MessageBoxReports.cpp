@@ -1,5 +1,6 @@
 #include "MessageBoxReports.h"
 
+#include "FramePlacer.h"
 #include "WindowLook.h"
 
 #include <QMessageBox>
@@ -8,7 +9,7 @@
 namespace {
 
 // A message box centred on the screen, not on a window: at start-up no window of ours is shown
-// yet. Placed once shown, since its size is settled only then.
+// yet. Placed once shown, since its size is settled only then, and again once it is framed.
 class ScreenCentredMessageBox : public QMessageBox {
  public:
   using QMessageBox::QMessageBox;
@@ -16,8 +17,11 @@ class ScreenCentredMessageBox : public QMessageBox {
  protected:
   void showEvent(QShowEvent* event) override {
     QMessageBox::showEvent(event);
-    CentreOnScreen(*this);
+    placer_->PlaceNow();
   }
+
+ private:
+  FramePlacer* placer_ = new FramePlacer(*this, CentreOnScreen);
 };
 
 }  // namespace
@@ -36,8 +40,8 @@ std::unique_ptr<QMessageBox> MessageBoxReports::ErrorBox(const QString& message)
 }
 
 std::unique_ptr<QMessageBox> MessageBoxReports::PlainBox(const QString& text) const {
-  auto box =
-      std::make_unique<QMessageBox>(QMessageBox::NoIcon, title_, text, QMessageBox::NoButton);
+  std::unique_ptr<QMessageBox> box = std::make_unique<ScreenCentredMessageBox>(
+      QMessageBox::NoIcon, title_, text, QMessageBox::NoButton);
   QPushButton* ok = box->addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
   box->setDefaultButton(ok);
   box->setEscapeButton(ok);

@@ -2,6 +2,7 @@
 
 #include "GbkLengthValidator.h"
 #include "GbkText.h"
+#include "LongPasteCheck.h"
 #include "Reports.h"
 
 #include <QLineEdit>
@@ -33,6 +34,7 @@ std::optional<QByteArray> NameToGbk(const QString& name, Reports& reports) {
   return bytes;
 }
 
-void LimitToStorableNames(QLineEdit& edit) {
+void LimitToStorableNames(QLineEdit& edit, Reports& reports) {
   edit.setValidator(new GbkLengthValidator(kMaxNameBytes, &edit));
+  new LongPasteCheck(edit, kMaxNameBytes, reports);
 }

@@ -15,5 +15,7 @@ inline constexpr qsizetype kMaxNameBytes = 2047;
 // plain message box and returns nothing. Never throws.
 std::optional<QByteArray> NameToGbk(const QString& name, Reports& reports);
 
-// Limits edit to names of at most kMaxNameBytes GBK bytes. Never throws.
-void LimitToStorableNames(QLineEdit& edit);
+// Limits edit to names of at most kMaxNameBytes GBK bytes: typing stops silently at the cap, a
+// paste that would pass it is refused and reported to reports (which must outlive edit). Never
+// throws.
+void LimitToStorableNames(QLineEdit& edit, Reports& reports);

@@ -1,6 +1,7 @@
 #include "RadioList.h"
 
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QRadioButton>
@@ -9,13 +10,15 @@
 
 namespace {
 
-// A radio entry that never changes its own check state: the group decides.
+// A radio entry that never changes its own check state: the group decides. The whole cell is its
+// click target, not only the circle and the caption.
 class RadioEntry : public QRadioButton {
  public:
   using QRadioButton::QRadioButton;
 
  protected:
   void nextCheckState() override {}
+  bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
 };
 
 constexpr int kCaptionHeight = 15;
@@ -130,6 +133,14 @@ bool RadioList::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() != QEvent::KeyPress)
     return QGroupBox::eventFilter(watched, event);
   const auto* key = static_cast<QKeyEvent*>(event);
+  if (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier) {
+    // The keyboard's other way to the menu, as the Menu key: at the focused entry.
+    auto* entry = static_cast<QWidget*>(watched);
+    const QPoint centre = entry->rect().center();
+    QContextMenuEvent menuEvent(QContextMenuEvent::Keyboard, centre, entry->mapToGlobal(centre));
+    QCoreApplication::sendEvent(entry, &menuEvent);
+    return true;
+  }
   int delta = 0;
   if (key->key() == Qt::Key_Right || key->key() == Qt::Key_Down)
     delta = 1;

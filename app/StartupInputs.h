@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PortNames.h"
+#include "DeviceRoots.h"
 
 #include <filesystem>
 #include <functional>
@@ -19,6 +20,8 @@ struct StartupInputs {
   std::function<std::vector<std::string>()> listPorts = ListSerialPorts;
   // The port named on the command line, opened at start in place of COM1; none without one.
   std::optional<std::string> firstPort;
+  // Where the port looks for consoles and keeps its lock file.
+  DeviceRoots roots;
 };
 
 // Returns the names the port chooser offers: the listed ports, and the first port named on the

@@ -62,15 +62,27 @@ void ApplyWindowLook(QWidget& window) {
   window.setWindowIcon(WindowIcon());
 }
 
-void CentreOnScreen(QWidget& window) {
+void PlaceInside(QWidget& window, const QPoint& insideTopLeft) {
+  // The inside's place, not move(): move() counts the frame as Qt knows it, and Qt learns the
+  // frame a little later than the window system tells it.
+  window.setGeometry(QRect(insideTopLeft, window.size()));
+}
+
+void CentreOnScreen(QWidget& window, const QMargins& frame) {
   const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
   if (screen == nullptr)
     return;
-  QRect frame = window.frameGeometry();
-  frame.moveCenter(screen->availableGeometry().center());
-  window.move(frame.topLeft());
+  // From the size and the margins, not frameGeometry(): while the window manager frames the window,
+  // its geometry can be stale for a moment. A fixed size is known all along.
+  const bool fixed = window.minimumSize() == window.maximumSize();
+  const QSize size = fixed ? window.minimumSize() : window.size();
+  if (size.isEmpty())
+    return;
+  QRect outer(QPoint(), size.grownBy(frame));
+  outer.moveCenter(screen->availableGeometry().center());
+  PlaceInside(window, outer.topLeft() + QPoint(frame.left(), frame.top()));
 }
 
 void CentreWhenShown(QWidget& window) {
-  new FramePlacer(window, [](QWidget& shown, const QMargins&) { CentreOnScreen(shown); });
+  new FramePlacer(window, CentreOnScreen);
 }

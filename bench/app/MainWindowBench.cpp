@@ -1,11 +1,14 @@
 #include "GbkText.h"
+#include "KeyButton.h"
 #include "MainWindow.h"
 #include "PathText.h"
 #include "PtyController.h"
 #include "RadioList.h"
 #include "Reports.h"
+#include "StatusBar.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -23,15 +26,17 @@ class SilentReports : public Reports {
   int shown = 0;
 };
 
-// A settings file with 8 channel names and 800 key names of nameBytes bytes each.
-QByteArray SettingsFile(int nameBytes) {
+// A settings file with 8 channel names and 800 key names of nameBytes bytes each; with distinct,
+// every channel's key names differ from the other channels'.
+QByteArray SettingsFile(int nameBytes, bool distinct = false) {
   QByteArray file = ToGbk(QStringLiteral("[IR通道]\r\n")).value();
   for (int k = 0; k < 8; ++k)
     file += QByteArray::number(k) + "=" + QByteArray(12, 'c') + "\r\n";
   for (int k = 0; k < 8; ++k) {
     file += ToGbk(QStringLiteral("[红外通道IR%1]\r\n").arg(k)).value();
     for (int n = 1; n <= 100; ++n) {
-      file += ToGbk(QStringLiteral("按键%1=").arg(n)).value() + QByteArray(nameBytes, 'k') + "\r\n";
+      file += ToGbk(QStringLiteral("按键%1=").arg(n)).value() +
+              QByteArray(nameBytes, distinct ? static_cast<char>('a' + k) : 'k') + "\r\n";
     }
   }
   return file;
@@ -39,15 +44,18 @@ QByteArray SettingsFile(int nameBytes) {
 
 // The main window in a temporary executable folder, with a pseudo-terminal as COM1.
 struct Bench {
-  explicit Bench(int nameBytes = 0) {
+  explicit Bench(int nameBytes = 0, bool distinct = false) {
     if (nameBytes > 0) {
       QFile file(folder.filePath(QStringLiteral("SaveIRpatch.ini")));
       file.open(QIODevice::WriteOnly);
-      file.write(SettingsFile(nameBytes));
+      file.write(SettingsFile(nameBytes, distinct));
     }
     inputs.executablePath = TextToPath(folder.filePath(QStringLiteral("Orvix")));
     inputs.resolvePort = [this](const std::string&) { return com1.SlavePath(); };
     inputs.listPorts = [] { return std::vector<std::string>{"COM1"}; };
+    // The port's lock file goes to a folder of the benchmark's own.
+    QDir(folder.path()).mkdir(QStringLiteral("locks"));
+    inputs.roots.lockDirs = {folder.filePath(QStringLiteral("locks")).toStdString()};
   }
   // Empties the line every 256 frames, outside the timing, so that writes never stall.
   void DrainNowAndThen(benchmark::State& state) {
@@ -80,9 +88,13 @@ void BM_BuildMainWindowWithStartUp(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildMainWindowWithStartUp)->Unit(benchmark::kMillisecond);
 
+// A key press: the frame on the line, the send log, and with range(0) = 1 the status bar (which
+// makes its text once the program is idle, not per press).
 void BM_KeyPress(benchmark::State& state) {
   Bench bench;
   MainWindow window(bench.inputs, bench.reports);
+  if (state.range(0) == 0)
+    QObject::disconnect(&window, &MainWindow::FrameSent, window.statusBar, nullptr);
   QPushButton* key = window.keys[37];
   for (auto _ : state) {
     key->click();
@@ -91,11 +103,27 @@ void BM_KeyPress(benchmark::State& state) {
   if (bench.reports.shown != 0)
     state.SkipWithError("a key press reported an error");
 }
-BENCHMARK(BM_KeyPress)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_KeyPress)->ArgName("bar")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
-// Switching between channels 1 and 2 with relabelling, on a file of names of range(0) bytes.
+// A key press and the idle turn after it, in which the status bar writes its text.
+void BM_KeyPressAndBarText(benchmark::State& state) {
+  Bench bench;
+  MainWindow window(bench.inputs, bench.reports);
+  QPushButton* key = window.keys[37];
+  for (auto _ : state) {
+    key->click();
+    QCoreApplication::sendPostedEvents();
+    bench.DrainNowAndThen(state);
+  }
+  if (bench.reports.shown != 0)
+    state.SkipWithError("a key press reported an error");
+}
+BENCHMARK(BM_KeyPressAndBarText)->Unit(benchmark::kMicrosecond);
+
+// Switching between channels 1 and 2 with relabelling, on a file of names of range(0) bytes, the
+// same on both channels or (range(1) = 1) different, so that every key shows a new name.
 void BM_ChannelChange(benchmark::State& state) {
-  Bench bench(static_cast<int>(state.range(0)));
+  Bench bench(static_cast<int>(state.range(0)), state.range(1) != 0);
   MainWindow window(bench.inputs, bench.reports);
   int k = 0;
   for (auto _ : state) {
@@ -106,7 +134,10 @@ void BM_ChannelChange(benchmark::State& state) {
   if (bench.reports.shown != 0)
     state.SkipWithError("a channel change reported an error");
 }
-BENCHMARK(BM_ChannelChange)->Arg(12)->Arg(2047)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChannelChange)
+    ->ArgNames({"bytes", "distinct"})
+    ->ArgsProduct({{12, 2047}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include "PathText.h"
 #include "RadioList.h"
 
+#include <QDir>
 #include <QFile>
 #include <QPushButton>
 #include <QRadioButton>
@@ -32,6 +33,7 @@ std::string ChannelFrame(int k) {
 
 AppFixture::AppFixture() {
   EXPECT_TRUE(folder.isValid());
+  EXPECT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("locks")));
   executable = TextToPath(folder.filePath(QStringLiteral("Orvix")));
 }
 
@@ -56,11 +58,26 @@ StartupInputs AppFixture::Inputs() {
     return missing;
   };
   inputs.listPorts = [this] { return ports; };
+  inputs.roots = Roots();
   return inputs;
 }
 
+TtyRoots AppFixture::Roots() const {
+  TtyRoots roots;
+  roots.lockDirs = {LockFolder().toStdString()};
+  return roots;
+}
+
+QString AppFixture::LockFolder() const {
+  return folder.filePath(QStringLiteral("locks"));
+}
+
 void AppFixture::Start() {
-  window = std::make_unique<MainWindow>(Inputs(), reports);
+  Start(Inputs());
+}
+
+void AppFixture::Start(const StartupInputs& inputs) {
+  window = std::make_unique<MainWindow>(inputs, reports);
   dialog = std::make_unique<ChannelNamesDialog>(*window);
   window->SetChannelNamesDialog(dialog.get());
   window->show();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ChannelNamesDialog.h"
+#include "KeyButton.h"
 #include "MainWindow.h"
 #include "PtyController.h"
 #include "RecordingReports.h"
@@ -26,7 +27,7 @@ std::string ChannelFrame(int k);
 
 // Both windows built as the program builds them, in a temporary executable folder, with
 // pseudo-terminals as COM1 and COM2 and a missing device as COM9. The chooser offers COM1, COM2 and
-// COM9.
+// COM9. Lock files go to a folder of the test's own, never to the system's.
 class AppFixture : public ::testing::Test {
  protected:
   AppFixture();
@@ -35,8 +36,14 @@ class AppFixture : public ::testing::Test {
   // Builds the main window (running its start-up) and the channel-names dialog, as the program
   // entry does.
   void Start();
+  // The same, with inputs of the test's own.
+  void Start(const StartupInputs& inputs);
   // Returns the inputs start-up gets.
   StartupInputs Inputs();
+  // Returns the roots the program's port gets: the machine's, but the test's own lock folder.
+  TtyRoots Roots() const;
+  // Returns the test's lock folder.
+  QString LockFolder() const;
   // Returns the settings file's path.
   QString SettingsPath() const;
   // Writes the settings file with content (GBK bytes).

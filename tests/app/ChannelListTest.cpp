@@ -45,6 +45,31 @@ TEST_F(ChannelList, ClickingTheSelectedEntrySendsNothingAndLeavesTheNames) {
   EXPECT_EQ(window->keys[1]->text(), QStringLiteral("手改"));
 }
 
+TEST_F(ChannelList, AClickAnywhereInAnEntrysCellSelectsIt) {
+  WriteSettings(Gbk(QStringLiteral("[IR通道]\r\n3=短\r\n")));
+  Start();
+  QRadioButton* entry = window->channelList->Entry(3);
+  // The cell's right end, far past the short caption, its top and bottom rows.
+  const QRect cell = entry->rect();
+  const QPoint points[] = {{cell.right(), cell.center().y()},
+                           {cell.center().x(), cell.top()},
+                           {cell.center().x(), cell.bottom()},
+                           {cell.right(), cell.bottom()}};
+  EXPECT_EQ(cell.height(), 36);
+  for (const QPoint& point : points) {
+    window->channelList->SetItemIndex(0);
+    Sent();
+    QTest::mouseClick(entry, Qt::LeftButton, Qt::NoModifier, point);
+    EXPECT_EQ(window->channelList->ItemIndex(), 3) << point.x() << "," << point.y();
+    EXPECT_EQ(Sent(), ChannelFrame(3));
+  }
+  // The cells meet: no dead line between two entries.
+  for (int k = 1; k < 8; ++k) {
+    EXPECT_EQ(window->channelList->Entry(k)->geometry().top(),
+              window->channelList->Entry(k - 1)->geometry().bottom() + 1);
+  }
+}
+
 TEST_F(ChannelList, ADoubleClickOnAnotherEntrySendsOnce) {
   Start();
   Sent();

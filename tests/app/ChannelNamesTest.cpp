@@ -2,9 +2,13 @@
 
 #include "RadioList.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -88,9 +92,11 @@ TEST_F(ChannelNames, SaveRefillsTheListKeepsTheChannelAndSurvivesARestart) {
   dialog->nameEdits[4]->setText(QStringLiteral("\"投影\""));
   QTest::mouseClick(dialog->saveButton, Qt::LeftButton);
 
+  // The empty name shows the default label at once, as after a restart, and is stored empty.
   QStringList shown = EditTexts(*dialog);
+  shown[2] = DefaultLabels()[2];
   EXPECT_EQ(window->channelList->Items(), shown);
-  EXPECT_EQ(window->channelList->Items()[2], QString());
+  EXPECT_TRUE(ReadSettings().contains(Gbk(QStringLiteral("\r\n2=\r\n"))));
   EXPECT_EQ(window->channelList->ItemIndex(), 1);
   EXPECT_EQ(Sent(), "");
   EXPECT_EQ(window->keys[1]->text(), QStringLiteral("风速"));
@@ -108,7 +114,6 @@ TEST_F(ChannelNames, SaveRefillsTheListKeepsTheChannelAndSurvivesARestart) {
   window.reset();
   Start();
   QStringList expected = shown;
-  expected[2] = DefaultLabels()[2];
   expected[4] = QStringLiteral("投影");
   EXPECT_EQ(window->channelList->Items(), expected);
   window->editChannelNamesAction->trigger();
@@ -155,6 +160,32 @@ TEST_F(ChannelNames, ANameGbkCannotWriteIsRefusedAndNothingIsStored) {
   EXPECT_TRUE(reports.shown[0].startsWith(QStringLiteral("message: ")));
   EXPECT_EQ(window->channelList->Items(), DefaultLabels());
   EXPECT_FALSE(QFile::exists(SettingsPath()));
+}
+
+TEST_F(ChannelNames, APasteFromTheEditsMenuThatTheCapRefusesSaysSo) {
+  Start();
+  window->editChannelNamesAction->trigger();
+  QLineEdit* edit = dialog->nameEdits[1];
+  edit->setText(QString(1023, QChar(u'汉')));  // 2046 bytes
+  for (const QString& pasted : {QStringLiteral("ab"), QStringLiteral("a")}) {
+    QGuiApplication::clipboard()->setText(pasted);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5),
+                            edit->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(edit, &event);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    QAction* paste = nullptr;
+    for (QAction* action : menu->actions()) {
+      if (action->text().section(u'\t', 0, 0) == QStringLiteral("&Paste"))
+        paste = action;
+    }
+    ASSERT_NE(paste, nullptr);
+    paste->trigger();
+    menu->close();
+  }
+  EXPECT_EQ(reports.shown,
+            QStringList(QStringLiteral("message: 名称过长：最多 2047 字节（GBK），未粘贴。")));
+  EXPECT_EQ(edit->text(), QString(1023, QChar(u'汉')) + QStringLiteral("a"));
 }
 
 TEST_F(ChannelNames, ClosingTheMainWindowWithTheDialogOpenEndsTheProgram) {

@@ -5,6 +5,8 @@
 #include "RadioList.h"
 #include "SerialPort.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -35,6 +37,39 @@ TEST_F(KeyPad, KeysStandInRowsOfTenWithTheirHexTooltips) {
   for (const auto& h : hints)
     EXPECT_EQ(window->keys[h.n]->toolTip(), h.hint);
   EXPECT_EQ(KeyCaptions()[99], QStringLiteral("IRButton100"));
+}
+
+TEST_F(KeyPad, ALongNameIsShortenedBetweenWholeCharactersWithTheFullNameInTheHint) {
+  const QString longName = QStringLiteral("音量加大再加大一点Volume") + QString(30, QChar(u'字'));
+  WriteSettings(Gbk(QStringLiteral("[红外通道IR0]\r\n按键7=") + longName + QStringLiteral("\r\n")));
+  Start();
+  KeyButton* key = window->keys[7];
+  const QString shown = key->text();
+  ASSERT_TRUE(shown.endsWith(QStringLiteral("…"))) << shown.toStdString();
+  const QString kept = shown.chopped(1);
+  EXPECT_TRUE(longName.startsWith(kept));
+  EXPECT_GT(kept.size(), 2);
+  EXPECT_LE(key->fontMetrics().horizontalAdvance(shown), key->width());
+  EXPECT_EQ(key->toolTip(), QStringLiteral("07\n") + longName);
+  EXPECT_EQ(key->Name(), longName);
+  // A short name is shown whole, with the hex code alone as its hint.
+  EXPECT_EQ(window->keys[8]->text(), QStringLiteral("IRButton8"));
+  EXPECT_EQ(window->keys[8]->toolTip(), QStringLiteral("08"));
+  // The rename box gets the full name.
+  ClickKey(7);
+  EXPECT_EQ(window->renameEdit->text(), longName);
+
+  // Never cut inside a character: not inside a surrogate pair, not before a combining mark.
+  for (const QString& unit : {QStringLiteral("𠀀"), QStringLiteral("e\u0301")}) {
+    QString name;
+    for (int i = 0; i < 40; ++i)
+      name += unit;
+    key->SetName(name);
+    const QString cut = key->text().chopped(1);
+    ASSERT_TRUE(key->text().endsWith(QStringLiteral("…")));
+    EXPECT_EQ(cut.size() % unit.size(), 0) << cut.size();
+    EXPECT_TRUE(name.startsWith(cut));
+  }
 }
 
 TEST_F(KeyPad, APressSendsTheKeyFrameAndFillsTheRenameBox) {
@@ -153,10 +188,40 @@ TEST_F(KeyPad, TheRenameBoxTakesAtMost2047GbkBytes) {
   window->renameEdit->setFocus();
   QTest::keyClick(window->renameEdit, Qt::Key_B);
   EXPECT_EQ(window->renameEdit->text(), longest);
+  EXPECT_TRUE(reports.shown.isEmpty());  // typing stops silently
   QTest::mouseClick(window->renameButton, Qt::LeftButton);
   ClickChannel(1);
   ClickChannel(0);
-  EXPECT_EQ(window->keys[1]->text(), longest);
+  EXPECT_EQ(window->keys[1]->Name(), longest);
+}
+
+TEST_F(KeyPad, APasteTheCapRefusesIsRefusedWholeAndSaysSo) {
+  Start();
+  ClickKey(1);
+  const QString refused = QStringLiteral("message: 名称过长：最多 2047 字节（GBK），未粘贴。");
+  const QString typed(1020, QChar(u'汉'));                                  // 2040 bytes
+  const QString whole = QString(1023, QChar(u'汉')) + QStringLiteral("a");  // 2047 bytes
+  const struct {
+    bool selectAll;
+    QString pasted;
+    QString after;
+    bool reported;
+  } cases[] = {
+      {false, QStringLiteral("1234567"), typed + QStringLiteral("1234567"), false},
+      {false, QStringLiteral("12345678"), typed, true},
+      {true, whole, whole, false},  // the selection makes room
+      {true, whole + QStringLiteral("b"), typed, true},
+  };
+  for (const auto& c : cases) {
+    reports.shown.clear();
+    window->renameEdit->setText(typed);
+    if (c.selectAll)
+      window->renameEdit->selectAll();
+    QGuiApplication::clipboard()->setText(c.pasted);
+    QTest::keyClick(window->renameEdit, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(window->renameEdit->text(), c.after) << c.pasted.size();
+    EXPECT_EQ(reports.shown, c.reported ? QStringList(refused) : QStringList()) << c.pasted.size();
+  }
 }
 
 TEST_F(KeyPad, ARefusedWriteShowsTheErrorAndLeavesTheCaption) {
@@ -174,7 +239,7 @@ TEST_F(KeyPad, ARefusedWriteShowsTheErrorAndLeavesTheCaption) {
 TEST_F(KeyPad, FirstCaptionsComeFromTheNoChannelSectionAndStayWhenStartUpCannotSend) {
   WriteSettings(
       Gbk(QStringLiteral("[红外通道IR-1]\r\n按键3=\r\n按键4=起始\r\n[红外通道IR0]\r\n按键3=\r\n")));
-  SerialPort other([this](const std::string&) { return com1.SlavePath(); });
+  SerialPort other([this](const std::string&) { return com1.SlavePath(); }, Roots());
   other.Open();
   Start();
   EXPECT_EQ(window->keys[3]->text(), QString());

@@ -2,12 +2,16 @@
 
 #include "PortChooser.h"
 #include "PortLamp.h"
+#include "PortNamesAt.h"
 #include "RadioList.h"
 #include "SerialPort.h"
+#include "StatusBar.h"
 
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,6 +19,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QWheelEvent>
 
 namespace {
 
@@ -23,7 +28,10 @@ using MainWindowTest = AppFixture;
 TEST_F(MainWindowTest, ControlsStandWhereTheLayoutPutsThem) {
   Start();
   EXPECT_EQ(window->windowTitle(), QStringLiteral("红外控制器Orvix"));
-  EXPECT_EQ(window->size(), QSize(953, 471));
+  // The status bar lies under the layout; the window grows by its height.
+  const int barHeight = window->statusBar->height();
+  EXPECT_GT(barHeight, 0);
+  EXPECT_EQ(window->size(), QSize(953, 471 + barHeight));
   EXPECT_EQ(window->minimumSize(), window->maximumSize());
   EXPECT_FALSE(window->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
   EXPECT_TRUE(window->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
@@ -71,6 +79,7 @@ TEST_F(MainWindowTest, ControlsStandWhereTheLayoutPutsThem) {
        window.get(),
        {137, 0, 816, 471},
        QStringLiteral("公用红外控制代码")},
+      {"statusBar", window->statusBar, window.get(), {0, 471, 953, barHeight}, {}},
   };
   for (const auto& row : layout) {
     EXPECT_EQ(row.control->objectName(), row.name);
@@ -146,7 +155,7 @@ TEST_F(MainWindowTest, StartWithThePortAvailableOpensItAndSelectsChannelOne) {
 }
 
 TEST_F(MainWindowTest, StartWithThePortHeldShowsBothBoxesAndKeepsTheFirstCaptions) {
-  SerialPort other([this](const std::string&) { return com1.SlavePath(); });
+  SerialPort other([this](const std::string&) { return com1.SlavePath(); }, Roots());
   other.Open();
   Start();
   EXPECT_EQ(reports.shown, QStringList({QStringLiteral("message: 串口坏或者已被占用！"),
@@ -168,7 +177,12 @@ TEST_F(MainWindowTest, StartWithThePortHeldShowsBothBoxesAndKeepsTheFirstCaption
 TEST_F(MainWindowTest, ToggleClosesAndOpensThePort) {
   Start();
   Sent();
+  // The open port's lock file lies in the folder start-up named, and goes with the closing.
+  const QStringList locks = QDir(LockFolder()).entryList(QDir::Files);
+  ASSERT_EQ(locks.size(), 1);
+  EXPECT_TRUE(locks[0].startsWith(QStringLiteral("LCK.."))) << locks[0].toStdString();
   QTest::mouseClick(window->portToggle, Qt::LeftButton);
+  EXPECT_TRUE(QDir(LockFolder()).entryList(QDir::Files).isEmpty());
   EXPECT_FALSE(window->port->Connected());
   EXPECT_FALSE(window->portLamp->Lit());
   EXPECT_EQ(window->portToggle->text(), QStringLiteral("打开串口"));
@@ -267,6 +281,88 @@ TEST_F(MainWindowTest, TheChooserSelectsCom1InAnyCaseOrNothing) {
     EXPECT_TRUE(window->port->Connected());
     EXPECT_EQ(Sent(), ChannelFrame(0));
   }
+}
+
+TEST_F(MainWindowTest, TheWheelChangesThePortOnlyWhileTheChooserHasTheFocus) {
+  Start();
+  ASSERT_TRUE(Activate());
+  const auto turnWheel = [this] {
+    const QPointF inside(10, 10);
+    QWheelEvent notch(inside, window->portChooser->mapToGlobal(inside), QPoint(), QPoint(0, -120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(window->portChooser, &notch);
+  };
+  window->keys[1]->setFocus();
+  turnWheel();
+  EXPECT_EQ(QApplication::focusWidget(), window->keys[1]);
+  EXPECT_EQ(window->portChooser->currentText(), QStringLiteral("COM1"));
+  EXPECT_EQ(window->port->Port(), "COM1");
+  EXPECT_TRUE(window->port->Connected());
+
+  window->portChooser->setFocus();
+  turnWheel();
+  EXPECT_EQ(window->portChooser->currentText(), QStringLiteral("COM2"));
+  EXPECT_EQ(window->port->Port(), "COM2");
+}
+
+TEST_F(MainWindowTest, TheChooserReadsThePortsAnewEachTimeItDropsDown) {
+  // A folder of fake devices of the test's own: sysfs entries and /dev links to pseudo-terminals.
+  QDir tree(folder.path());
+  ASSERT_TRUE(tree.mkpath(QStringLiteral("sys/ttyUSB0/device")) &&
+              tree.mkpath(QStringLiteral("dev")));
+  const auto plugIn = [&](const QString& name, const PtyController& line) {
+    ASSERT_TRUE(tree.mkpath(QStringLiteral("sys/%1/device").arg(name)));
+    ASSERT_TRUE(QFile::link(QString::fromStdString(line.SlavePath()),
+                            tree.filePath(QStringLiteral("dev/") + name)));
+  };
+  const auto unplug = [&](const QString& name) {
+    ASSERT_TRUE(QDir(tree.filePath(QStringLiteral("sys/") + name)).removeRecursively());
+    ASSERT_TRUE(QFile::remove(tree.filePath(QStringLiteral("dev/") + name)));
+  };
+  plugIn(QStringLiteral("ttyUSB0"), com2);
+  TtyRoots fake = Roots();
+  fake.sysClassTty = tree.filePath(QStringLiteral("sys")).toStdString();
+  fake.dev = tree.filePath(QStringLiteral("dev")).toStdString();
+  StartupInputs inputs = Inputs();
+  inputs.listPorts = [fake] { return ListSerialPortsAt(fake); };
+  const PortResolver com1Only = inputs.resolvePort;
+  inputs.resolvePort = [fake, com1Only](const std::string& name) {
+    return name == "COM1" ? com1Only(name) : ResolvePortNameAt(name, fake.dev);
+  };
+  Start(inputs);
+  const auto listed = [this] {
+    QStringList names;
+    for (int i = 0; i < window->portChooser->count(); ++i)
+      names << window->portChooser->itemText(i);
+    return names;
+  };
+  const auto dropDown = [this] {
+    window->portChooser->showPopup();
+    window->portChooser->hidePopup();
+  };
+  EXPECT_EQ(listed(), QStringList({"ttyUSB0"}));
+  EXPECT_EQ(window->portChooser->currentIndex(), -1);
+
+  // An adapter plugged in after start appears; nothing is chosen by the refresh.
+  PtyController adapter;
+  plugIn(QStringLiteral("ttyACM0"), adapter);
+  dropDown();
+  EXPECT_EQ(listed(), QStringList({"ttyACM0", "ttyUSB0"}));
+  EXPECT_EQ(window->portChooser->currentIndex(), -1);
+  EXPECT_EQ(window->port->Port(), "COM1");
+
+  // The chosen adapter stays chosen, and listed, once unplugged; the other one goes.
+  window->portChooser->setCurrentText(QStringLiteral("ttyACM0"));
+  ASSERT_EQ(window->port->Port(), "ttyACM0");
+  ASSERT_TRUE(window->port->Connected());
+  unplug(QStringLiteral("ttyACM0"));
+  unplug(QStringLiteral("ttyUSB0"));
+  dropDown();
+  EXPECT_EQ(listed(), QStringList({"ttyACM0"}));
+  EXPECT_EQ(window->portChooser->currentText(), QStringLiteral("ttyACM0"));
+  EXPECT_EQ(window->port->Port(), "ttyACM0");
+  EXPECT_TRUE(window->port->Connected());
+  EXPECT_TRUE(reports.shown.isEmpty()) << reports.shown.join('\n').toStdString();
 }
 
 TEST_F(MainWindowTest, ThePortChoosersListLinesAre13PixelsHigh) {

@@ -3,6 +3,8 @@
 #include <QAbstractButton>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -29,6 +31,21 @@ TEST(MessageBoxes, ThePlainBoxHasNoIconAndOneOkForEnterAndEsc) {
   EXPECT_EQ(ok->text(), QStringLiteral("OK"));
   EXPECT_EQ(box->defaultButton(), ok);
   EXPECT_EQ(box->escapeButton(), ok);
+}
+
+TEST(MessageBoxes, ThePlainBoxIsCentredOnTheScreen) {
+  MessageBoxReports reports(QStringLiteral("Orvix"));
+  for (const QString& text : {QStringLiteral("串口坏或者已被占用！"),
+                              QString(400, QChar(u'长')) + QStringLiteral("！")}) {
+    const auto box = reports.PlainBox(text);
+    box->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(box.get()));
+    const QPoint centre = box->screen()->availableGeometry().center();
+    const QPoint boxCentre = box->frameGeometry().center();
+    EXPECT_LE((boxCentre - centre).manhattanLength(), 1)
+        << boxCentre.x() << "," << boxCentre.y() << " vs " << centre.x() << "," << centre.y();
+    box->hide();
+  }
 }
 
 }  // namespace

@@ -1,0 +1,50 @@
+#include "SendLog.h"
+
+#include <QDateTime>
+#include <QStringList>
+
+void SendLog::Append(SentFrame frame) {
+  frames_.push_back(std::move(frame));
+  if (frames_.size() > kCapacity)
+    frames_.pop_front();
+  ++appended_;
+}
+
+namespace {
+
+QString CsvField(const QString& text) {
+  if (!text.contains(u',') && !text.contains(u'"') && !text.contains(u'\n') &&
+      !text.contains(u'\r')) {
+    return text;
+  }
+  QString quoted = text;
+  quoted.replace(u'"', QStringLiteral("\"\""));
+  return u'"' + quoted + u'"';
+}
+
+void AppendLine(QByteArray& csv, const QStringList& fields) {
+  QStringList quoted;
+  for (const QString& field : fields)
+    quoted << CsvField(field);
+  csv += quoted.join(u',').toUtf8();
+  csv += "\r\n";
+}
+
+}  // namespace
+
+QByteArray SendLogCsv(const std::deque<SentFrame>& frames) {
+  QByteArray csv;
+  AppendLine(csv, {QStringLiteral("时间"), QStringLiteral("端口"), QStringLiteral("通道"),
+                   QStringLiteral("通道名称"), QStringLiteral("按键"), QStringLiteral("按键名称"),
+                   QStringLiteral("字节"), QStringLiteral("结果")});
+  for (const SentFrame& frame : frames) {
+    const QString time = QDateTime::fromMSecsSinceEpoch(frame.time)
+                             .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+    AppendLine(
+        csv, {time, frame.port, frame.channel >= 0 ? QString::number(frame.channel + 1) : QString(),
+              frame.channelName, frame.key > 0 ? QString::number(frame.key) : QString(),
+              frame.key > 0 ? frame.keyName : FrameKeyText(frame), FrameHexText(frame),
+              OutcomeText(frame.outcome)});
+  }
+  return csv;
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "SentFrame.h"
+
+#include <QByteArray>
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+
+// The frames sent in this run, oldest first; only the newest kCapacity are kept.
+class SendLog {
+ public:
+  // How many frames the log keeps.
+  static constexpr std::size_t kCapacity = 10000;
+
+  // Appends frame, dropping the oldest beyond the capacity. Never throws but for lack of memory.
+  void Append(SentFrame frame);
+
+  // Returns the kept frames, oldest first.
+  const std::deque<SentFrame>& Frames() const noexcept { return frames_; }
+  // Returns how many frames were ever appended, so a view can tell that it is behind.
+  std::uint64_t Appended() const noexcept { return appended_; }
+
+ private:
+  std::deque<SentFrame> frames_;
+  std::uint64_t appended_ = 0;
+};
+
+// Returns frames as CSV in UTF-8: a header line, then one line per frame (date and time, port,
+// channel number and name, key number and name, bytes, outcome), lines ended by CRLF, a field
+// quoted when it holds a comma, a quote or a line break. Never throws but for lack of memory.
+QByteArray SendLogCsv(const std::deque<SentFrame>& frames);

@@ -1,0 +1,160 @@
+#include "SendLogWindow.h"
+
+#include "EnterClicksButtons.h"
+#include "Guarded.h"
+#include "Reports.h"
+#include "SendLog.h"
+#include "WindowLook.h"
+
+#include <QAbstractTableModel>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QTableView>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <utility>
+
+namespace {
+
+// The log's frames as table rows, oldest first; Reset brings the view up to date.
+class SendLogModel : public QAbstractTableModel {
+ public:
+  SendLogModel(const SendLog& log, QObject* parent) : QAbstractTableModel(parent), log_(log) {}
+
+  int rowCount(const QModelIndex& parent) const override {
+    return parent.isValid() ? 0 : static_cast<int>(log_.Frames().size());
+  }
+  int columnCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : 8; }
+
+  QVariant data(const QModelIndex& index, int role) const override {
+    if (role != Qt::DisplayRole || !index.isValid())
+      return {};
+    const SentFrame& frame = log_.Frames()[static_cast<std::size_t>(index.row())];
+    switch (index.column()) {
+      case 0:
+        return FrameTimeText(frame);
+      case 1:
+        return frame.port;
+      case 2:
+        return frame.channel >= 0 ? QVariant(frame.channel + 1) : QVariant();
+      case 3:
+        return frame.channelName;
+      case 4:
+        return FrameKeyText(frame);
+      case 5:
+        return frame.keyName;
+      case 6:
+        return FrameHexText(frame);
+      default:
+        return OutcomeText(frame.outcome);
+    }
+  }
+
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+    if (role != Qt::DisplayRole || orientation != Qt::Horizontal)
+      return QAbstractTableModel::headerData(section, orientation, role);
+    static const char16_t* const kTitles[] = {u"时间", u"端口",     u"通道", u"通道名称",
+                                              u"按键", u"按键名称", u"字节", u"结果"};
+    return QString::fromUtf16(kTitles[section]);
+  }
+
+  void Reset() {
+    beginResetModel();
+    endResetModel();
+  }
+
+ private:
+  const SendLog& log_;
+};
+
+}  // namespace
+
+SendLogWindow::SendLogWindow(const SendLog& log, Reports& reports, QWidget* parent)
+    : QWidget(parent, Qt::Window), log_(log), reports_(reports) {
+  setWindowTitle(QStringLiteral("发送记录"));
+  setAttribute(Qt::WA_QuitOnClose, false);
+  ApplyWindowLook(*this);
+  resize(760, 420);
+
+  auto* model = new SendLogModel(log_, this);
+  model_ = model;
+  table = new QTableView(this);
+  table->setObjectName(QStringLiteral("sendLogTable"));
+  table->setModel(model);
+  table->setSelectionBehavior(QAbstractItemView::SelectRows);
+  table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  table->verticalHeader()->setDefaultSectionSize(18);
+  table->horizontalHeader()->setStretchLastSection(true);
+  for (const auto& [column, width] :
+       {std::pair{0, 90}, {1, 70}, {2, 40}, {3, 110}, {4, 70}, {5, 110}, {6, 170}}) {
+    table->setColumnWidth(column, width);
+  }
+  saveButton = new QPushButton(QStringLiteral("保存为 CSV…"), this);
+  saveButton->setObjectName(QStringLiteral("saveLogButton"));
+  saveButton->setAutoDefault(false);
+  (new EnterClicksButtons(this))->Add(*saveButton);
+
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(saveButton);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(table);
+  layout->addLayout(buttons);
+
+  connect(saveButton, &QPushButton::clicked, this, Guarded(reports_, [this] { AskAndSave(); }));
+}
+
+void SendLogWindow::ShowModeless() {
+  if (isVisible()) {
+    if (isMinimized())
+      showNormal();
+  } else {
+    show();
+  }
+  raise();
+  activateWindow();
+}
+
+void SendLogWindow::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  catchUpPending_ = true;
+  CatchUp();
+}
+
+void SendLogWindow::NoteAppended() {
+  if (!isVisible() || catchUpPending_)
+    return;
+  catchUpPending_ = true;
+  QTimer::singleShot(0, this, &SendLogWindow::CatchUp);
+}
+
+void SendLogWindow::CatchUp() {
+  if (!catchUpPending_)
+    return;
+  catchUpPending_ = false;
+  static_cast<SendLogModel*>(model_)->Reset();
+  table->scrollToBottom();
+}
+
+void SendLogWindow::AskAndSave() {
+  const QString path = QFileDialog::getSaveFileName(
+      this, QStringLiteral("保存发送记录"), QStringLiteral("发送记录.csv"),
+      QStringLiteral("CSV 文件 (*.csv);;所有文件 (*)"));
+  if (!path.isEmpty())
+    SaveCsv(path);
+}
+
+bool SendLogWindow::SaveCsv(const QString& path) {
+  QSaveFile file(path);
+  if (file.open(QIODevice::WriteOnly)) {
+    file.write(SendLogCsv(log_.Frames()));
+    if (file.commit())
+      return true;
+  }
+  reports_.ShowMessage(QStringLiteral("无法保存发送记录到 %1：%2").arg(path, file.errorString()));
+  return false;
+}

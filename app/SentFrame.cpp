@@ -1,0 +1,48 @@
+#include "SentFrame.h"
+
+#include <QDateTime>
+
+#include <algorithm>
+
+std::array<std::uint8_t, 8> FrameBytes(std::string_view bytes) noexcept {
+  std::array<std::uint8_t, 8> frame{};
+  std::copy_n(bytes.begin(), std::min(bytes.size(), frame.size()), frame.begin());
+  return frame;
+}
+
+QString FrameHexText(const SentFrame& frame) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  QString text;
+  text.reserve(3 * static_cast<qsizetype>(frame.bytes.size()));
+  for (const std::uint8_t b : frame.bytes) {
+    if (!text.isEmpty())
+      text += u' ';
+    text += QChar(kDigits[b >> 4]);
+    text += QChar(kDigits[b & 0x0F]);
+  }
+  return text;
+}
+
+QString FrameTimeText(const SentFrame& frame) {
+  return QDateTime::fromMSecsSinceEpoch(frame.time).toString(QStringLiteral("HH:mm:ss.zzz"));
+}
+
+QString FrameKeyText(const SentFrame& frame) {
+  return frame.key == 0 ? QStringLiteral("选择通道") : QStringLiteral("按键%1").arg(frame.key);
+}
+
+QString OutcomeText(SentFrame::Outcome outcome) {
+  switch (outcome) {
+    case SentFrame::Outcome::kSent:
+      return QStringLiteral("已发送");
+    case SentFrame::Outcome::kNotTaken:
+      return QStringLiteral("控制器未接收：发送超时");
+    case SentFrame::Outcome::kLineGone:
+      return QStringLiteral("串口线路已断开：未发送");
+    case SentFrame::Outcome::kFailed:
+      return QStringLiteral("发送失败");
+    case SentFrame::Outcome::kNotOpen:
+      return QStringLiteral("串口未打开：未发送");
+  }
+  return {};
+}

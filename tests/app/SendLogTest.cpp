@@ -1,0 +1,103 @@
+#include "AppFixture.h"
+
+#include "SendLog.h"
+#include "SendLogWindow.h"
+
+#include <QAbstractItemModel>
+#include <QAction>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QFile>
+#include <QMenu>
+#include <QTableView>
+
+namespace {
+
+SentFrame Frame(int channel, QString channelName, int key, QString keyName,
+                SentFrame::Outcome outcome = SentFrame::Outcome::kSent) {
+  SentFrame frame;
+  frame.time = QDateTime(QDate(2024, 3, 5), QTime(14, 3, 5, 120)).toMSecsSinceEpoch();
+  frame.port = QStringLiteral("COM1");
+  frame.channel = channel;
+  frame.channelName = std::move(channelName);
+  frame.key = key;
+  frame.keyName = std::move(keyName);
+  frame.bytes = {0x3E, static_cast<std::uint8_t>(key), 0x01, 0, 0, 0, 0, 0x0D};
+  frame.outcome = outcome;
+  return frame;
+}
+
+TEST(SendLogCsv, IsUtf8WithAHeaderAndQuotesWhereNeeded) {
+  const std::deque<SentFrame> frames = {
+      Frame(0, QStringLiteral("电视"), 37, QStringLiteral("音量加")),
+      Frame(7, QStringLiteral("窗帘, 左"), 0, QString()),
+      Frame(2, QStringLiteral("空调"), 100, QStringLiteral("说\"开\""),
+            SentFrame::Outcome::kNotTaken),
+  };
+  const QByteArray expected = QStringLiteral(
+                                  "时间,端口,通道,通道名称,按键,按键名称,字节,结果\r\n"
+                                  "2024-03-05 14:03:05.120,COM1,1,电视,37,音量加,3E 25 01 00 00 "
+                                  "00 00 0D,已发送\r\n"
+                                  "2024-03-05 14:03:05.120,COM1,8,\"窗帘, 左\",,选择通道,3E 00 01 "
+                                  "00 00 00 00 0D,已发送\r\n"
+                                  "2024-03-05 14:03:05.120,COM1,3,空调,100,\"说\"\"开\"\"\",3E 64 "
+                                  "01 00 00 00 00 0D,控制器未接收：发送超时\r\n")
+                                  .toUtf8();
+  EXPECT_EQ(SendLogCsv(frames), expected) << SendLogCsv(frames).toStdString();
+  EXPECT_EQ(SendLogCsv({}), expected.left(expected.indexOf('\n') + 1));
+}
+
+TEST(SendLog, KeepsTheNewestTenThousand) {
+  SendLog log;
+  for (int i = 1; i <= 10005; ++i)
+    log.Append(Frame(0, {}, i % 100 + 1, QString::number(i)));
+  EXPECT_EQ(log.Frames().size(), 10000u);
+  EXPECT_EQ(log.Appended(), 10005u);
+  EXPECT_EQ(log.Frames().front().keyName, QStringLiteral("6"));
+  EXPECT_EQ(log.Frames().back().keyName, QStringLiteral("10005"));
+}
+
+using SendLogWindowTest = AppFixture;
+
+TEST_F(SendLogWindowTest, TheMenuItemShowsEveryFrameNewestLastAndSavesThemAsCsv) {
+  WriteSettings(Gbk(QStringLiteral("[IR通道]\r\n1=空调\r\n")));
+  Start();
+  ASSERT_EQ(window->showSendLogAction->text(), QStringLiteral("发送记录"));
+  ASSERT_TRUE(window->channelMenu->actions().contains(window->showSendLogAction));
+  ClickKey(12);
+  window->showSendLogAction->trigger();
+  ASSERT_TRUE(window->sendLogWindow->isVisible());
+  EXPECT_FALSE(window->sendLogWindow->isModal());
+  // Frames sent while it is shown join the list once the program is idle.
+  ClickChannel(1);
+  QCoreApplication::processEvents();
+  const QAbstractItemModel* rows = window->sendLogWindow->table->model();
+  ASSERT_EQ(rows->rowCount(), 3);
+  const auto row = [&](int r) {
+    QStringList cells;
+    for (int c = 1; c < rows->columnCount(); ++c)
+      cells << rows->index(r, c).data().toString();
+    return cells;
+  };
+  EXPECT_EQ(row(0),
+            QStringList({"COM1", "1", QStringLiteral("IR1（通道1）"), QStringLiteral("选择通道"),
+                         "", "3E 00 00 00 00 01 01 0D", QStringLiteral("已发送")}));
+  EXPECT_EQ(row(1),
+            QStringList({"COM1", "1", QStringLiteral("IR1（通道1）"), QStringLiteral("按键12"),
+                         "IRButton12", "3E 0C 01 00 00 00 00 0D", QStringLiteral("已发送")}));
+  EXPECT_EQ(row(2), QStringList({"COM1", "2", QStringLiteral("空调"), QStringLiteral("选择通道"),
+                                 "", "3E 00 00 00 00 02 02 0D", QStringLiteral("已发送")}));
+  EXPECT_EQ(rows->headerData(0, Qt::Horizontal).toString(), QStringLiteral("时间"));
+
+  const QString path = folder.filePath(QStringLiteral("记录.csv"));
+  ASSERT_TRUE(window->sendLogWindow->SaveCsv(path));
+  QFile saved(path);
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  EXPECT_EQ(saved.readAll(), SendLogCsv(window->sendLog.Frames()));
+  // A place that cannot be written says so.
+  EXPECT_FALSE(window->sendLogWindow->SaveCsv(folder.filePath(QStringLiteral("no/such/dir.csv"))));
+  ASSERT_EQ(reports.shown.size(), 1);
+  EXPECT_TRUE(reports.shown[0].startsWith(QStringLiteral("message: 无法保存发送记录到 ")));
+}
+
+}  // namespace
