@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DeviceRoots.h"
+#include "PortLine.h"
 
 #ifndef _WIN32
 #include "PortLock.h"
@@ -13,7 +14,7 @@
 // One open serial device: exclusive, raw 9600 8N1, no handshake, DTR and RTS off. Only sends. On
 // POSIX exclusive through flock, exclusive mode and a UUCP lock file; on Windows through the
 // device's own refusal of a second opener.
-class SerialDevice {
+class SerialDevice : public PortLine {
  public:
   // Opens the device at path; roots tell where the consoles are listed and where lock files live.
   // Throws SerialPortError ("Unable to open com port", "SetupComm function failed", "SetCommState
@@ -24,14 +25,14 @@ class SerialDevice {
   explicit SerialDevice(const std::string& path, const DeviceRoots& roots = {});
   // Ends exclusive use, closes the device and removes the lock file if still open, discarding
   // pending transfers; never throws.
-  ~SerialDevice();
+  ~SerialDevice() override;
   SerialDevice(const SerialDevice&) = delete;
   SerialDevice& operator=(const SerialDevice&) = delete;
 
   // Discards pending transfers, ends exclusive use, closes the device and removes the lock file.
   // Throws SerialPortError "PurgeComm function failed" and stays open when the discarding fails; a
   // device that has gone away closes all the same.
-  void Close();
+  void Close() override;
 
   // Writes bytes within 100 ms per byte + 1000 ms and returns the count written; a line that takes
   // nothing in that time gives 0 and raises nothing. On POSIX it writes once the line has room and
@@ -39,7 +40,7 @@ class SerialDevice {
   // the driver takes at once can end short); on Windows it is one write request bounded by the
   // device's write time-outs. Throws SerialPortError "WriteFile function failed" with the error
   // code when the system fails the write.
-  std::int64_t Write(std::string_view bytes);
+  std::int64_t Write(std::string_view bytes) override;
 
  private:
   void Release() noexcept;

@@ -1,5 +1,7 @@
 #include "SerialPort.h"
 
+#include "NetworkLine.h"
+#include "NetworkPortName.h"
 #include "SerialDevice.h"
 #include "SerialPortError.h"
 
@@ -37,7 +39,14 @@ void SerialPort::SetConnected(bool connected) {
 void SerialPort::Open() {
   if (device_)
     return;
-  device_ = std::make_unique<SerialDevice>(resolver_(port_), roots_);
+  if (IsNetworkPortName(port_)) {
+    const std::optional<NetworkPortName> name = ParseNetworkPortName(port_);
+    if (!name)
+      throw SerialPortError(SerialStep::kOpen, NetError::BadName());
+    device_ = std::make_unique<NetworkLine>(*name);
+  } else {
+    device_ = std::make_unique<SerialDevice>(resolver_(port_), roots_);
+  }
   Notify();
 }
 

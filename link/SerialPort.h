@@ -10,10 +10,12 @@
 #include <string_view>
 #include <vector>
 
-class SerialDevice;
+class PortLine;
 
 // The serial component: one port with fixed line settings (9600 8N1, no handshake, DTR and RTS
-// off) that only sends. Runs on the calling thread; keeps no thread of its own.
+// off) that only sends. A local port runs on the calling thread alone; a network port
+// ("tcp://HOST:PORT", "rfc2217://HOST:PORT") keeps one thread of its own that drops what the
+// server sends.
 class SerialPort {
  public:
   // Listener told the new state after every opening and every closing.
@@ -42,7 +44,9 @@ class SerialPort {
   // nothing when already open. Throws SerialPortError ("Unable to open com port", "SetCommState
   // function failed", ...) and stays closed on failure. On POSIX a device held by another
   // process's lock file or exclusive use is "Unable to open com port (Error: 16)"; on Windows a
-  // port another program holds is "Unable to open com port (Error: 5)".
+  // port another program holds is "Unable to open com port (Error: 5)". A network port name is
+  // not resolved but connected to (see NetworkLine), within NetworkLine::kOpenTime; an ill-formed
+  // one is "Unable to open com port" with NetError::BadName.
   void Open();
   // Discards pending transfers, closes the device and removes any lock file; nothing when already
   // closed. Throws SerialPortError "PurgeComm function failed" and stays open when pending
@@ -65,7 +69,7 @@ class SerialPort {
   PortResolver resolver_;
   DeviceRoots roots_;
   std::string port_ = "COM1";
-  std::unique_ptr<SerialDevice> device_;
+  std::unique_ptr<PortLine> device_;
   std::vector<std::pair<int, ConnectedListener>> listeners_;
   int nextListenerId_ = 1;
 };

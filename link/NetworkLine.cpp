@@ -1,0 +1,197 @@
+#include "NetworkLine.h"
+
+#include "ComPortSetup.h"
+#include "SerialPortError.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr std::chrono::milliseconds kWriteTimePerByte{100};
+constexpr std::chrono::milliseconds kWriteTimeConstant{1000};
+constexpr std::size_t kReadChunk = 4096;
+
+Deadline Now() {
+  return std::chrono::steady_clock::now();
+}
+
+TcpSocket ConnectToAny(const std::vector<SocketAddress>& addresses, Deadline deadline) {
+  std::optional<SerialPortError> last;
+  for (const SocketAddress& address : addresses) {
+    try {
+      return TcpSocket(address, deadline);
+    } catch (const SerialPortError& error) {
+      last = error;
+      if (Now() >= deadline)
+        break;
+    }
+  }
+  throw last ? *last : SerialPortError(SerialStep::kOpen, NetError::NameNotFound());
+}
+
+}  // namespace
+
+NetworkLine::NetworkLine(const NetworkPortName& name, const HostLookup& lookup) {
+  const Deadline deadline = Now() + kOpenTime;
+  socket_ = ConnectToAny(FindAddresses(name.host, name.port, deadline, lookup), deadline);
+  if (name.protocol == NetworkPortName::Protocol::kRfc2217)
+    SetLine(deadline);
+  drainer_ = std::thread([this] { Drain(); });
+}
+
+NetworkLine::~NetworkLine() {
+  Close();
+}
+
+void NetworkLine::SendBefore(const std::string& bytes, Deadline deadline, const char* step) {
+  std::size_t sent = 0;
+  while (sent < bytes.size()) {
+    sent += socket_.Send(std::string_view(bytes).substr(sent));
+    if (sent < bytes.size() && socket_.Wait(false, true, deadline) == TcpSocket::kNone)
+      throw SerialPortError(step, NetError::TimedOut());
+  }
+}
+
+// Negotiates Telnet and sets the line; runs before the drainer starts, so it reads alone.
+void NetworkLine::SetLine(Deadline deadline) {
+  telnet_.emplace();
+  ComPortSetup setup;
+  bool requested = false;
+  SendBefore(telnet_->Start(), deadline, SerialStep::kSetCommState);
+  for (;;) {
+    if (telnet_->ComPortRefused())
+      throw SerialPortError(SerialStep::kSetCommState, NetError::OptionRefused());
+    if (telnet_->ComPortAgreed() && !requested) {
+      SendBefore(ComPortSetup::Requests(), deadline, SerialStep::kSetCommState);
+      requested = true;
+    }
+    for (const std::string& message : telnet_->TakeComPortMessages()) {
+      if (requested)
+        setup.Take(message);
+    }
+    if (setup.GetState() == ComPortSetup::State::kWrong)
+      throw SerialPortError(SerialStep::kSetCommState, NetError::WrongAnswer());
+    if (requested && setup.GetState() == ComPortSetup::State::kDone && telnet_->Settled())
+      return;
+    if (socket_.Wait(true, false, deadline) == TcpSocket::kNone)
+      throw SerialPortError(SerialStep::kSetCommState, NetError::TimedOut());
+    char buffer[kReadChunk];
+    const TcpSocket::Received received = socket_.Receive(buffer, sizeof buffer);
+    if (received.error != 0)
+      throw SerialPortError(SerialStep::kOpen, received.error);
+    if (received.closed)
+      throw SerialPortError(SerialStep::kOpen, NetError::PeerClosed());
+    const std::string replies = telnet_->Take(std::string_view(buffer, received.count));
+    if (!replies.empty())
+      SendBefore(replies, deadline, SerialStep::kSetCommState);
+  }
+}
+
+void NetworkLine::ReadInbound() {
+  char buffer[kReadChunk];
+  while (failure_ == 0) {
+    const TcpSocket::Received received = socket_.Receive(buffer, sizeof buffer);
+    if (received.error != 0) {
+      failure_ = received.error;
+    } else if (received.closed) {
+      failure_ = NetError::PeerClosed();
+    } else if (received.count == 0) {
+      return;
+    } else if (telnet_) {
+      queued_ += telnet_->Take(std::string_view(buffer, received.count));
+    }
+  }
+}
+
+std::size_t NetworkLine::SendQueued() {
+  if (queued_.empty() || failure_ != 0)
+    return 0;
+  std::size_t sent = 0;
+  try {
+    sent = socket_.Send(queued_);
+  } catch (const SerialPortError& error) {
+    failure_ = error.Code();
+    throw;
+  }
+  queued_.erase(0, sent);
+  sentTotal_ += sent;
+  return sent;
+}
+
+void NetworkLine::Drain() {
+  for (;;) {
+    bool wantWrite = false;
+    {
+      const std::lock_guard lock(mutex_);
+      ReadInbound();
+      try {
+        SendQueued();  // answers to the server's requests
+      } catch (const SerialPortError&) {
+        // failure_ holds it for the next write
+      }
+      if (failure_ != 0)
+        return;
+      wantWrite = !queued_.empty();
+    }
+    if (socket_.Wait(true, wantWrite, Deadline::max()) & TcpSocket::kWoken)
+      return;
+  }
+}
+
+std::int64_t NetworkLine::Write(std::string_view bytes) {
+  if (bytes.empty() || !socket_.IsOpen())
+    return 0;
+  const Deadline deadline =
+      Now() + kWriteTimePerByte * std::int64_t(bytes.size()) + kWriteTimeConstant;
+  std::unique_lock lock(mutex_);
+  ReadInbound();
+  if (failure_ != 0)
+    throw SerialPortError(SerialStep::kWriteFile, failure_);
+  const bool binary = !telnet_ || telnet_->SendsBinary();
+  const std::string encoded = telnet_ ? TelnetSession::Encode(bytes, binary) : std::string(bytes);
+  // Where ours lies in the stream: after everything queued before (answers to the server).
+  const std::uint64_t start = sentTotal_ + queued_.size();
+  queued_ += encoded;
+  const auto oursSent = [&] {
+    return std::size_t(
+        std::min<std::uint64_t>(sentTotal_ > start ? sentTotal_ - start : 0, encoded.size()));
+  };
+  for (;;) {
+    try {
+      SendQueued();
+    } catch (const SerialPortError& error) {
+      throw SerialPortError(SerialStep::kWriteFile, error.Code());
+    }
+    if (oursSent() == encoded.size())
+      return std::int64_t(bytes.size());
+    // The drainer may send for us meanwhile; it takes the lock only to read and send.
+    lock.unlock();
+    const unsigned ready = socket_.Wait(false, true, deadline);
+    lock.lock();
+    if (failure_ != 0)
+      throw SerialPortError(SerialStep::kWriteFile, failure_);
+    if (ready == TcpSocket::kNone && Now() >= deadline)
+      break;
+  }
+  // Cut short: keep the end of an escape already started, so the stream stays whole, and drop the
+  // rest of ours; answers queued after it stay.
+  const std::size_t sent = oursSent();
+  std::size_t count = sent;
+  std::size_t owed = 0;
+  if (telnet_) {
+    const TelnetSession::Progress progress = TelnetSession::EncodedProgress(bytes, sent, binary);
+    count = progress.bytes;
+    owed = progress.owed;
+  }
+  const std::size_t at = std::size_t(start + sent - sentTotal_);  // our first unsent byte
+  queued_.erase(at + owed, encoded.size() - sent - owed);
+  return std::int64_t(count);
+}
+
+void NetworkLine::Close() {
+  if (drainer_.joinable()) {
+    socket_.Wake();
+    drainer_.join();
+  }
+  socket_.Close();
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "HostLookup.h"
+#include "NetworkPortName.h"
+#include "PortLine.h"
+#include "TcpSocket.h"
+#include "TelnetSession.h"
+
+#include <chrono>
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+
+// A serial port on a server in the network, as a PortLine: raw TCP, or Telnet with the
+// COM-PORT-OPTION (RFC 2217) setting the line as a local port's. It only sends; one thread of its
+// own reads and drops what the server sends (and answers its Telnet requests), so the server
+// never blocks on a full connection.
+class NetworkLine : public PortLine {
+ public:
+  // The longest that opening takes: as long as one frame's write may (100 ms x 8 + 1000 ms).
+  static constexpr std::chrono::milliseconds kOpenTime{1800};
+
+  // Connects to name's server, trying its addresses in turn, and for RFC 2217 sets the line, all
+  // within kOpenTime. Throws SerialPortError "Unable to open com port" with the system's code
+  // (ECONNREFUSED, EHOSTUNREACH, NetError::NameNotFound, NetError::TimedOut, ...), or "SetCommState
+  // function failed" with NetError::OptionRefused (no COM-PORT-OPTION), NetError::WrongAnswer (a
+  // setting answered otherwise) or NetError::TimedOut (answers missing).
+  explicit NetworkLine(const NetworkPortName& name, const HostLookup& lookup = LookUpHost);
+  // Closes the connection as Close does. Never throws.
+  ~NetworkLine() override;
+  NetworkLine(const NetworkLine&) = delete;
+  NetworkLine& operator=(const NetworkLine&) = delete;
+
+  // Stops reading and closes the connection, dropping bytes that have not left yet. Never throws.
+  void Close() override;
+
+  // Waits until the connection has room, then hands it the bytes (a frame is taken whole or not
+  // at all), within 100 ms per byte + 1000 ms; returns the count taken, fewer when the server
+  // takes nothing in that time. Throws SerialPortError "WriteFile function failed" with the
+  // system's code when the connection has failed, NetError::PeerClosed when the server closed it.
+  std::int64_t Write(std::string_view bytes) override;
+
+ private:
+  void SetLine(Deadline deadline);
+  void SendBefore(const std::string& bytes, Deadline deadline, const char* step);
+  void ReadInbound();        // under mutex_
+  std::size_t SendQueued();  // under mutex_
+  void Drain();
+
+  TcpSocket socket_;
+  std::optional<TelnetSession> telnet_;  // RFC 2217 only
+  std::mutex mutex_;
+  std::string queued_;           // bytes of the stream that the socket has not taken yet
+  std::uint64_t sentTotal_ = 0;  // bytes of the stream the socket took
+  int failure_ = 0;  // the code of a connection seen failing or closed, 0 while it works
+  std::thread drainer_;
+};
