@@ -17,9 +17,16 @@ namespace {
 
 }  // namespace
 
+ini::FileBytes IniFile::CurrentBytes() const {
+  ini::FileBytes file = ini::ReadFileBytes(fileName_);
+  if (file.state == ini::FileBytes::State::Missing && !formerFile_.empty())
+    file = ini::ReadFileBytes(formerFile_);
+  return file;
+}
+
 QByteArray IniFile::ReadString(QByteArrayView section, QByteArrayView key,
                                QByteArrayView def) const {
-  const ini::FileBytes file = ini::ReadFileBytes(fileName_);
+  const ini::FileBytes file = CurrentBytes();
   return ini::ReadIniString(file.content.data(), static_cast<qsizetype>(file.content.size()),
                             section, key, def);
 }
@@ -29,7 +36,8 @@ void IniFile::WriteString(QByteArrayView section, QByteArrayView key, QByteArray
     throw IniFileError("Cannot store a name or value holding a line break or a zero byte in " +
                        PathToMessageBytes(fileName_));
   }
-  const ini::FileBytes file = ini::ReadFileBytes(fileName_);
+  // Until the file exists, the former file's content is the base: the first write moves it whole.
+  const ini::FileBytes file = CurrentBytes();
   // Something there that cannot be read, or is no file, must not be replaced by a file of one key.
   if (file.state == ini::FileBytes::State::Unreadable ||
       file.state == ini::FileBytes::State::NotAFile) {
@@ -46,7 +54,7 @@ void IniFile::WriteString(QByteArrayView section, QByteArrayView key, QByteArray
 }
 
 IniSnapshot IniFile::Snapshot() const {
-  const ini::FileBytes file = ini::ReadFileBytes(fileName_);
+  const ini::FileBytes file = CurrentBytes();
   const bool missing = file.state != ini::FileBytes::State::Read;
   return IniSnapshot(QByteArray::fromStdString(file.content), missing);
 }
