@@ -12,9 +12,9 @@
 #include "PortLamp.h"
 #include "RadioList.h"
 #include "Reports.h"
-#include "SavePlace.h"
 #include "SerialPort.h"
 #include "SettingsNames.h"
+#include "SettingsPlace.h"
 #include "WindowLook.h"
 
 #include <QAction>
@@ -142,9 +142,10 @@ void MainWindow::Start(const StartupInputs& inputs) {
 }
 
 void MainWindow::OpenSettings(const StartupInputs& inputs) {
-  saveDir = SaveFolderFor(inputs.executablePath);
-  settingsFile = std::make_unique<IniFile>(DefaultSettingsFile(inputs.executablePath));
-  CreateDirectoryIfMissing(saveDir);
+  const SettingsPlace place = DefaultSettingsPlace(inputs.executablePath);
+  saveDir = place.saveDir;
+  settingsFile = std::make_unique<IniFile>(place.file, place.formerFile);
+  PrepareSettingsPlace(place);
 }
 
 void MainWindow::FillChannelList() {

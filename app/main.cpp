@@ -4,7 +4,7 @@
 #include "MainWindow.h"
 #include "MessageBoxReports.h"
 #include "PathText.h"
-#include "SavePlace.h"
+#include "SettingsPlace.h"
 
 #include <QApplication>
 #include <QByteArray>
@@ -38,7 +38,7 @@ int main(int argc, char* argv[]) {
   // Help and version need no window, no display and no port.
   switch (line.action) {
     case CommandLine::Action::Help:
-      Print(stdout, HelpText(PathToText(DefaultSettingsFile(RunningExecutablePath()))));
+      Print(stdout, HelpText(PathToText(DefaultSettingsPlace(RunningExecutablePath()).file)));
       return 0;
     case CommandLine::Action::Version:
       Print(stdout, VersionText());
