@@ -5,12 +5,14 @@
 #include "MessageBoxReports.h"
 #include "PathText.h"
 #include "SettingsPlace.h"
+#include "ToolkitTexts.h"
 
 #include <QApplication>
 #include <QByteArray>
 
 #include <csignal>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -61,6 +63,10 @@ int main(int argc, char* argv[]) {
   int toolkitArgc = int(passOn.size());
 
   QApplication application(toolkitArgc, toolkitArgv.data());
+  // Without Qt's translations installed the standard buttons stay English; nothing else changes.
+  const std::unique_ptr<QTranslator> toolkitTexts = ChineseToolkitTexts();
+  if (toolkitTexts)
+    QApplication::installTranslator(toolkitTexts.get());
   const QString leftover = LeftoverError(QCoreApplication::arguments().mid(1));
   if (!leftover.isEmpty())
     return Refuse(leftover);
