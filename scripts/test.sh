@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs every test: a normal build (for /usr, with its install and its Debian package
-# checked, lintian included), a build with AddressSanitizer and UndefinedBehaviorSanitizer, the Windows build of link/ and the settings layer with its tests under
-# Wine (when mingw-w64 and Wine are there), then the fuzz targets for a bounded time (when clang is
-# there).
+# checked, lintian included), a build with AddressSanitizer and UndefinedBehaviorSanitizer, the
+# Windows build of link/ and the settings layer with its tests under Wine (when mingw-w64 and Wine
+# are there), then the fuzz targets for a bounded time (when clang is there).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh test
