@@ -4,13 +4,15 @@
 #include "MainWindow.h"
 #include "MessageBoxReports.h"
 #include "PathText.h"
-#include "SavePlace.h"
+#include "SettingsPlace.h"
+#include "ToolkitTexts.h"
 
 #include <QApplication>
 #include <QByteArray>
 
 #include <csignal>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -38,7 +40,7 @@ int main(int argc, char* argv[]) {
   // Help and version need no window, no display and no port.
   switch (line.action) {
     case CommandLine::Action::Help:
-      Print(stdout, HelpText(PathToText(DefaultSettingsFile(RunningExecutablePath()))));
+      Print(stdout, HelpText(PathToText(DefaultSettingsPlace(RunningExecutablePath()).file)));
       return 0;
     case CommandLine::Action::Version:
       Print(stdout, VersionText());
@@ -61,6 +63,10 @@ int main(int argc, char* argv[]) {
   int toolkitArgc = int(passOn.size());
 
   QApplication application(toolkitArgc, toolkitArgv.data());
+  // Without Qt's translations installed the standard buttons stay English; nothing else changes.
+  const std::unique_ptr<QTranslator> toolkitTexts = ChineseToolkitTexts();
+  if (toolkitTexts)
+    QApplication::installTranslator(toolkitTexts.get());
   const QString leftover = LeftoverError(QCoreApplication::arguments().mid(1));
   if (!leftover.isEmpty())
     return Refuse(leftover);
