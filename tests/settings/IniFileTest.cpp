@@ -358,6 +358,9 @@ TEST_F(IniFileTakingOver, ReadsTheFormerFileUntilTheFirstWriteMovesItWhole) {
   ini.WriteString(kKeys0, kKey2, "x");
   EXPECT_EQ(FileBytes(file_), old + kKey2 + "=x\r\n");
   EXPECT_EQ(FileBytes(former_), old);
+  // The same object reads the moved file, old names and new alike.
+  EXPECT_EQ(ini.ReadString(kKeys0, kKey1, "def"), "a=b");
+  EXPECT_EQ(ini.ReadString(kKeys0, kKey2, "def"), "x");
 
   // From now on the file is the store: the former one no longer counts, here or in a new object.
   PutFile(former_, "[s]\r\nk=former\r\n");
