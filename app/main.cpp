@@ -4,6 +4,7 @@
 #include "MainWindow.h"
 #include "MessageBoxReports.h"
 #include "PathText.h"
+#include "QuitOnSignals.h"
 #include "SettingsPlace.h"
 #include "ToolkitTexts.h"
 
@@ -71,6 +72,10 @@ int main(int argc, char* argv[]) {
   if (!leftover.isEmpty())
     return Refuse(leftover);
 
+  // A TERM, INT or HUP ends the run like closing the window, so an open port is let go; the exit
+  // status still tells which signal it was.
+  const QuitOnSignals quitOnSignals;
+
   StartupInputs inputs = StartupInputsOfThisProcess();
   inputs.firstPort = line.port;
   MessageBoxReports reports(ApplicationTitle(inputs.executablePath));
@@ -78,6 +83,10 @@ int main(int argc, char* argv[]) {
   MainWindow mainWindow(inputs, reports);
   ChannelNamesDialog channelNamesDialog(mainWindow);
   mainWindow.SetChannelNamesDialog(&channelNamesDialog);
+  const int ended = quitOnSignals.Received();  // during the start-up boxes
+  if (ended != 0)
+    return 128 + ended;
   mainWindow.show();
-  return QApplication::exec();
+  const int status = QApplication::exec();
+  return quitOnSignals.Received() != 0 ? 128 + quitOnSignals.Received() : status;
 }
