@@ -10,6 +10,7 @@
 #include "NameInput.h"
 #include "RadioList.h"
 #include "SettingsNames.h"
+#include "ShowModeless.h"
 #include "WindowLook.h"
 
 #include <QLabel>
@@ -76,14 +77,7 @@ ChannelNamesDialog::ChannelNamesDialog(MainWindow& mainWindow)
 }
 
 void ChannelNamesDialog::ShowModeless() {
-  if (isVisible()) {
-    if (isMinimized())
-      showNormal();
-  } else {
-    show();
-  }
-  raise();
-  activateWindow();
+  ::ShowModeless(*this);
 }
 
 void ChannelNamesDialog::showEvent(QShowEvent* event) {

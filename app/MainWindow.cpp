@@ -21,6 +21,7 @@
 #include "SerialPort.h"
 #include "SerialPortError.h"
 #include "SettingsNames.h"
+#include "SettingsPlace.h"
 #include "StatusBar.h"
 #include "WindowLook.h"
 
@@ -184,9 +185,10 @@ void MainWindow::Start(const StartupInputs& inputs) {
 }
 
 void MainWindow::OpenSettings(const StartupInputs& inputs) {
-  saveDir = SaveFolderFor(inputs.executablePath);
-  settingsFile = std::make_unique<IniFile>(DefaultSettingsFile(inputs.executablePath));
-  CreateDirectoryIfMissing(saveDir);
+  const SettingsPlace place = DefaultSettingsPlace(inputs.executablePath);
+  saveDir = place.saveDir;
+  settingsFile = std::make_unique<IniFile>(place.file, place.formerFile);
+  PrepareSettingsPlace(place);
 }
 
 void MainWindow::FillChannelList() {

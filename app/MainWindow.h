@@ -96,7 +96,7 @@ class MainWindow : public QWidget {
   // The settings file, from the first start-up step on.
   std::unique_ptr<IniFile> settingsFile;
 
-  // The directory "Save" beside the executable; the settings file's path begins with it.
+  // The directory "Save" beside the settings file, whose path begins with it.
   std::filesystem::path saveDir;
   // The number of the last key whose frame was sent; none until then.
   std::optional<int> currentKey;

@@ -4,6 +4,7 @@
 #include "Guarded.h"
 #include "Reports.h"
 #include "SendLog.h"
+#include "ShowModeless.h"
 #include "WindowLook.h"
 
 #include <QAbstractTableModel>
@@ -109,14 +110,7 @@ SendLogWindow::SendLogWindow(const SendLog& log, Reports& reports, QWidget* pare
 }
 
 void SendLogWindow::ShowModeless() {
-  if (isVisible()) {
-    if (isMinimized())
-      showNormal();
-  } else {
-    show();
-  }
-  raise();
-  activateWindow();
+  ::ShowModeless(*this);
 }
 
 void SendLogWindow::showEvent(QShowEvent* event) {

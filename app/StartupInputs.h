@@ -12,7 +12,7 @@
 // What start-up takes from the outside world; main() fills it from the process, tests from a
 // temporary folder and pseudo-terminals.
 struct StartupInputs {
-  // Full path of the running executable, as the system names it; the settings file lies beside it.
+  // Full path of the running executable, as the system names it; the settings place follows it.
   std::filesystem::path executablePath;
   // Maps a port name to the device to open.
   PortResolver resolvePort = ResolvePortName;

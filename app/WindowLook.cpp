@@ -2,44 +2,21 @@
 
 #include "FramePlacer.h"
 
+#include <QDir>
 #include <QGuiApplication>
 #include <QIcon>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPalette>
-#include <QPixmap>
 #include <QScreen>
 #include <QWidget>
 
 namespace {
 
-// A dark handset with a red emitter and three rays: a remote sending infrared.
+// The packaged icon (packaging/icons), compiled in at every size it comes in.
 QIcon WindowIcon() {
   QIcon icon;
-  for (int size : {16, 32, 48}) {
-    QPixmap picture(size, size);
-    picture.fill(Qt::transparent);
-    QPainter painter(&picture);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.scale(size / 32.0, size / 32.0);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(52, 58, 70));
-    painter.drawRoundedRect(QRectF(4, 12, 14, 18), 3, 3);
-    painter.setBrush(QColor(230, 40, 30));
-    painter.drawEllipse(QRectF(8, 13, 6, 6));
-    painter.setBrush(QColor(200, 205, 215));
-    for (int row = 0; row < 2; ++row)
-      for (int column = 0; column < 2; ++column)
-        painter.drawRect(QRectF(7 + 5 * column, 21 + 4 * row, 3, 2.5));
-    QPen ray(QColor(230, 40, 30), 2.2, Qt::SolidLine, Qt::RoundCap);
-    painter.setPen(ray);
-    painter.setBrush(Qt::NoBrush);
-    for (int i = 0; i < 3; ++i) {
-      const double r = 6 + 5 * i;
-      painter.drawArc(QRectF(11 - r, 16 - r, 2 * r, 2 * r), 15 * 16, 60 * 16);
-    }
-    icon.addPixmap(picture);
-  }
+  const QDir icons(QStringLiteral(":/icons"));
+  for (const QString& name : icons.entryList({QStringLiteral("orvix-*.png")}, QDir::Files))
+    icon.addFile(icons.filePath(name));
   return icon;
 }
 

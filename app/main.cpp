@@ -4,13 +4,16 @@
 #include "MainWindow.h"
 #include "MessageBoxReports.h"
 #include "PathText.h"
-#include "SavePlace.h"
+#include "QuitOnSignals.h"
+#include "SettingsPlace.h"
+#include "ToolkitTexts.h"
 
 #include <QApplication>
 #include <QByteArray>
 
 #include <csignal>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -38,7 +41,7 @@ int main(int argc, char* argv[]) {
   // Help and version need no window, no display and no port.
   switch (line.action) {
     case CommandLine::Action::Help:
-      Print(stdout, HelpText(PathToText(DefaultSettingsFile(RunningExecutablePath()))));
+      Print(stdout, HelpText(PathToText(DefaultSettingsPlace(RunningExecutablePath()).file)));
       return 0;
     case CommandLine::Action::Version:
       Print(stdout, VersionText());
@@ -61,9 +64,17 @@ int main(int argc, char* argv[]) {
   int toolkitArgc = int(passOn.size());
 
   QApplication application(toolkitArgc, toolkitArgv.data());
+  // Without Qt's translations installed the standard buttons stay English; nothing else changes.
+  const std::unique_ptr<QTranslator> toolkitTexts = ChineseToolkitTexts();
+  if (toolkitTexts)
+    QApplication::installTranslator(toolkitTexts.get());
   const QString leftover = LeftoverError(QCoreApplication::arguments().mid(1));
   if (!leftover.isEmpty())
     return Refuse(leftover);
+
+  // A TERM, INT or HUP ends the run like closing the window, so an open port is let go; the exit
+  // status still tells which signal it was.
+  const QuitOnSignals quitOnSignals;
 
   StartupInputs inputs = StartupInputsOfThisProcess();
   inputs.firstPort = line.port;
@@ -72,6 +83,10 @@ int main(int argc, char* argv[]) {
   MainWindow mainWindow(inputs, reports);
   ChannelNamesDialog channelNamesDialog(mainWindow);
   mainWindow.SetChannelNamesDialog(&channelNamesDialog);
+  const int ended = quitOnSignals.Received();  // during the start-up boxes
+  if (ended != 0)
+    return 128 + ended;
   mainWindow.show();
-  return QApplication::exec();
+  const int status = QApplication::exec();
+  return quitOnSignals.Received() != 0 ? 128 + quitOnSignals.Received() : status;
 }

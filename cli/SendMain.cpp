@@ -4,11 +4,11 @@
 #include "OrvixVersion.h"
 #include "PathText.h"
 #include "PortNames.h"
-#include "SavePlace.h"
 #include "SendCommandLine.h"
 #include "SendPlan.h"
 #include "SerialPort.h"
 #include "SerialPortError.h"
+#include "SettingsPlace.h"
 #include "StopSignals.h"
 #include "StoredNames.h"
 
@@ -98,10 +98,10 @@ int main(int argc, char* argv[]) {
   for (int i = 1; i < argc; ++i)
     arguments << QString::fromLocal8Bit(argv[i]);
   const SendCommandLine line = ParseSendCommandLine(arguments);
-  const std::filesystem::path defaultSettings = DefaultSettingsFile(RunningExecutablePath());
+  const SettingsPlace place = DefaultSettingsPlace(RunningExecutablePath());
   switch (line.action) {
     case SendCommandLine::Action::Help:
-      Print(stdout, SendHelpText(PathToText(defaultSettings)));
+      Print(stdout, SendHelpText(PathToText(place.file)));
       return EX_OK;
     case SendCommandLine::Action::Version:
       Print(stdout, QStringLiteral("orvix-send %1\n").arg(QLatin1String(kOrvixVersion)));
@@ -112,7 +112,8 @@ int main(int argc, char* argv[]) {
       break;
   }
 
-  const StoredNames names(line.settings ? TextToPath(*line.settings) : defaultSettings);
+  const StoredNames names(line.settings ? IniFile(TextToPath(*line.settings))
+                                        : IniFile(place.file, place.formerFile));
   std::vector<SendStep> steps;
   try {
     steps = PlanSteps(line.actions, names);

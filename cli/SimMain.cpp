@@ -6,7 +6,7 @@
 #include "OrvixVersion.h"
 #include "PathText.h"
 #include "PseudoTerminal.h"
-#include "SavePlace.h"
+#include "SettingsPlace.h"
 #include "SimCommandLine.h"
 #include "SimLink.h"
 #include "SimulatedController.h"
@@ -118,10 +118,10 @@ int main(int argc, char* argv[]) {
   const char* runtimeDir = getenv("XDG_RUNTIME_DIR");
   const bool inRuntimeDir = runtimeDir != nullptr && runtimeDir[0] == '/';
   const std::string defaultLink = DefaultLinkPath(runtimeDir, geteuid());
-  const std::filesystem::path defaultSettings = DefaultSettingsFile(RunningExecutablePath());
+  const SettingsPlace place = DefaultSettingsPlace(RunningExecutablePath());
   switch (line.action) {
     case SimCommandLine::Action::Help:
-      Print(stdout, SimHelpText(QString::fromLocal8Bit(defaultLink), PathToText(defaultSettings)));
+      Print(stdout, SimHelpText(QString::fromLocal8Bit(defaultLink), PathToText(place.file)));
       return EX_OK;
     case SimCommandLine::Action::Version:
       Print(stdout, QStringLiteral("orvix-sim %1\n").arg(QLatin1String(kOrvixVersion)));
@@ -142,7 +142,8 @@ int main(int argc, char* argv[]) {
     } else if (!inRuntimeDir) {
       PrepareLinkFolder(std::filesystem::path(defaultLink).parent_path().native());
     }
-    const StoredNames names(line.settings ? TextToPath(*line.settings) : defaultSettings);
+    const StoredNames names(line.settings ? IniFile(TextToPath(*line.settings))
+                                          : IniFile(place.file, place.formerFile));
     PseudoTerminal pty;
     const SimLink link(linkPath, pty.SlavePath());
     FrameReporter reporter(names, line.json);

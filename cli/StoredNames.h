@@ -17,6 +17,8 @@ class StoredNames {
 
   // Names in the settings file at settingsFile; touches no file. Never throws.
   explicit StoredNames(std::filesystem::path settingsFile) : file_(std::move(settingsFile)) {}
+  // Names in file (which may stand for a former file); touches no file. Never throws.
+  explicit StoredNames(IniFile file) : file_(std::move(file)) {}
 
   // Returns the settings file's path.
   const std::filesystem::path& File() const noexcept { return file_.FileName(); }

@@ -1,9 +1,14 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running and testing need, when any is missing.
-# Usage: scripts/install-deps.sh run|test
+# Usage: scripts/install-deps.sh run|package|test
 set -euo pipefail
 
-packages=(cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev fonts-wqy-microhei)
+packages=(cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev fonts-wqy-microhei
+  qt6-translations-l10n)
+# The Debian package: its library dependencies (dpkg-shlibdeps), its checks.
+if [ "${1:-run}" = package ] || [ "${1:-run}" = test ]; then
+  packages+=(dpkg-dev lintian desktop-file-utils)
+fi
 if [ "${1:-run}" = test ]; then
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev)
   # The Windows build of link/ and the settings layer, and Wine to run its tests.

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Builds and runs every test: a normal build, a build with AddressSanitizer and
-# UndefinedBehaviorSanitizer, the Windows build of link/ and the settings layer with its tests under
-# Wine (when mingw-w64 and Wine are there), then the fuzz targets for a bounded time (when clang is
-# there).
+# Builds and runs every test: a normal build (for /usr, with its install and its Debian package
+# checked, lintian included), a build with AddressSanitizer and UndefinedBehaviorSanitizer, the
+# Windows build of link/ and the settings layer with its tests under Wine (when mingw-w64 and Wine
+# are there), then the fuzz targets for a bounded time (when clang is there).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh test
@@ -11,7 +11,7 @@ jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen
 
 echo "== normal build"
-cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr >/dev/null
 cmake --build build-test -j"$jobs"
 ctest --test-dir build-test --output-on-failure -j"$jobs"
 

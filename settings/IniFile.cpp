@@ -16,9 +16,25 @@ namespace {
 
 }  // namespace
 
+bool IniFile::StandsIn(const ini::IniCache::Reading& file) const {
+  return file.state == ini::FileBytes::State::Missing && !formerFile_.empty();
+}
+
+ini::IniCache::Reading IniFile::Current() const {
+  ini::IniCache::Reading file = cache_.Current(fileName_);
+  return StandsIn(file) ? formerCache_.Current(formerFile_) : file;
+}
+
+ini::FileBytes IniFile::CurrentBytes() const {
+  ini::FileBytes file = ini::ReadFileBytes(fileName_);
+  if (file.state == ini::FileBytes::State::Missing && !formerFile_.empty())
+    file = ini::ReadFileBytes(formerFile_);
+  return file;
+}
+
 QByteArray IniFile::ReadString(QByteArrayView section, QByteArrayView key,
                                QByteArrayView def) const {
-  return cache_.Current(fileName_).index->ReadString(section, key, def);
+  return Current().index->ReadString(section, key, def);
 }
 
 void IniFile::WriteString(QByteArrayView section, QByteArrayView key, QByteArrayView value) {
@@ -26,7 +42,10 @@ void IniFile::WriteString(QByteArrayView section, QByteArrayView key, QByteArray
     throw IniFileError("Cannot store a name or value holding a line break or a zero byte in " +
                        PathToMessageBytes(fileName_));
   }
-  const ini::IniCache::Reading file = cache_.Current(fileName_);
+  // Until the file exists, the former file's content is the base: the first write moves it whole.
+  const ini::IniCache::Reading own = cache_.Current(fileName_);
+  const bool fromFormer = StandsIn(own);
+  const ini::IniCache::Reading file = fromFormer ? formerCache_.Current(formerFile_) : own;
   // Something there that cannot be read, or is no file, must not be replaced by a file of one key.
   if (file.state == ini::FileBytes::State::Unreadable ||
       file.state == ini::FileBytes::State::NotAFile) {
@@ -50,13 +69,20 @@ void IniFile::WriteString(QByteArrayView section, QByteArrayView key, QByteArray
   edited.append(content.substr(at + static_cast<std::size_t>(edit->splice.removed)));
   if (!ini::ReplaceAtomically(fileName_, edited))
     ThrowUnableToWrite(fileName_);
+  if (fromFormer) {
+    // The kept index is the former file's: the next use reads the new file.
+    formerCache_.Forget();
+    cache_.Forget();
+    return;
+  }
   cache_.Edited(fileName_, std::move(edited), *edit);
 }
 
 void IniFile::WriteUtf16(QByteArrayView section, QByteArrayView key, QByteArrayView value) {
   // The index holds such a file as UTF-8 text: the edit is made on the file's own bytes.
   cache_.Forget();
-  const ini::FileBytes file = ini::ReadFileBytes(fileName_);
+  formerCache_.Forget();
+  const ini::FileBytes file = CurrentBytes();
   if (file.state == ini::FileBytes::State::Unreadable ||
       file.state == ini::FileBytes::State::NotAFile) {
     ThrowUnableToWrite(fileName_);
@@ -72,5 +98,5 @@ void IniFile::WriteUtf16(QByteArrayView section, QByteArrayView key, QByteArrayV
 }
 
 IniSnapshot IniFile::Snapshot() const {
-  return IniSnapshot(cache_.Current(fileName_).index);
+  return IniSnapshot(Current().index);
 }

@@ -8,14 +8,25 @@
 #include "IniCache.h"
 
 class IniSnapshot;
+namespace ini {
+struct FileBytes;
+}
 
 // The settings file in the private-profile (INI) format, GBK text. Every read sees the file as it
-// is at that moment, and every write is in the file on return; the file is parsed again only when
-// it has changed since it was last read or written here.
+// is at that moment (or, while it is missing, the file it takes over), and every write is in the
+// file on return; a file is parsed again only when it has changed since it was last read or
+// written here.
 class IniFile {
  public:
   // Remembers fileName (the system's own name, bytes on POSIX); touches no file. Never throws.
   explicit IniFile(std::filesystem::path fileName) noexcept : fileName_(std::move(fileName)) {}
+
+  // Remembers fileName and formerFile, an older settings file that stands in for fileName while
+  // nothing of that name exists: reads then give formerFile's values, and the first write stores
+  // formerFile's whole content with the change at fileName. formerFile is never written. Touches
+  // no file. Never throws.
+  IniFile(std::filesystem::path fileName, std::filesystem::path formerFile) noexcept
+      : fileName_(std::move(fileName)), formerFile_(std::move(formerFile)) {}
 
   // Returns the settings file's full path.
   const std::filesystem::path& FileName() const noexcept { return fileName_; }
@@ -25,12 +36,13 @@ class IniFile {
   // blocks; never throws but for lack of memory.
   QByteArray ReadString(QByteArrayView section, QByteArrayView key, QByteArrayView def) const;
 
-  // Stores value under section/key, creating file, section and key as needed, keeping every other
-  // byte of the file and its encoding, replacing the file atomically with its mode, owner and group
-  // kept. Throws IniFileError "Unable to write to <path>" (the path's own bytes) when the file
-  // cannot be replaced so (not a regular file, read-only, no space, a foreign owner the process
-  // cannot keep), leaving the file as it was, or a message naming the problem (writing nothing)
-  // when a name or the value holds CR, LF or NUL.
+  // Stores value under section/key, creating file, section and key as needed (a missing file
+  // starts as a copy of the former file), keeping every other byte of the file and its encoding,
+  // replacing the file atomically with its mode, owner and group kept. Throws IniFileError "Unable
+  // to write to <path>" (the path's own bytes) when the file cannot be replaced so (not a regular
+  // file, read-only, no space, a foreign owner the process cannot keep), leaving the file as it
+  // was, or a message naming the problem (writing nothing) when a name or the value holds CR, LF or
+  // NUL. A former file that cannot be read refuses the write so too, rather than drop its names.
   void WriteString(QByteArrayView section, QByteArrayView key, QByteArrayView value);
 
   // Returns one reading of the file, answering ReadString as this object would have at this moment.
@@ -38,9 +50,18 @@ class IniFile {
   IniSnapshot Snapshot() const;
 
  private:
+  // Returns the reading that reads and writes start from: the file's, or the former file's while
+  // the file is missing.
+  ini::IniCache::Reading Current() const;
+  // Returns whether the former file stands in for the file's reading (the file is missing).
+  bool StandsIn(const ini::IniCache::Reading& file) const;
+  // The same as bytes, for the edit of a UTF-16 file.
+  ini::FileBytes CurrentBytes() const;
   // WriteString for a UTF-16 file, edited in its own bytes.
   void WriteUtf16(QByteArrayView section, QByteArrayView key, QByteArrayView value);
 
   std::filesystem::path fileName_;
+  std::filesystem::path formerFile_;  // empty: none
   mutable ini::IniCache cache_;
+  mutable ini::IniCache formerCache_;
 };

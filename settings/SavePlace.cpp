@@ -34,8 +34,3 @@ std::filesystem::path SettingsFileFor(const std::filesystem::path& saveDir) {
   file += "IRpatch.ini";
   return file;
 }
-
-std::filesystem::path DefaultSettingsFile(const std::filesystem::path& executablePath) {
-  return SettingsFileFor(SaveFolderFor(executablePath));
-}
-

@@ -14,11 +14,6 @@ std::filesystem::path SaveFolderFor(const std::filesystem::path& executablePath)
 // beside the executable).
 std::filesystem::path SettingsFileFor(const std::filesystem::path& saveDir);
 
-// Returns the settings file that Orvix and its command-line programs use unless told otherwise,
-// for the running executable's path: SaveIRpatch.ini beside it. Never throws but for lack of
-// memory.
-std::filesystem::path DefaultSettingsFile(const std::filesystem::path& executablePath);
-
 // Creates the directory dir when no directory of that name exists; a failure (a plain file of that
 // name, a read-only parent) is silent. Never throws but for lack of memory.
 void CreateDirectoryIfMissing(const std::filesystem::path& dir);

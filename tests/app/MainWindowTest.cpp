@@ -35,7 +35,14 @@ TEST_F(MainWindowTest, ControlsStandWhereTheLayoutPutsThem) {
   EXPECT_EQ(window->minimumSize(), window->maximumSize());
   EXPECT_FALSE(window->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
   EXPECT_TRUE(window->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
-  EXPECT_FALSE(window->windowIcon().isNull());
+  // The icon theme's drawing, at each size it comes in, as the packaged icon.
+  for (int size : {16, 32, 48, 256}) {
+    const QImage icon = window->windowIcon().pixmap(size).toImage();
+    ASSERT_EQ(icon.size(), QSize(size, size));
+    EXPECT_EQ(icon, QImage(QStringLiteral(ORVIX_ICONS "/orvix-%1.png").arg(size))
+                        .convertToFormat(icon.format()))
+        << size;
+  }
 
   const struct {
     const char* name;

@@ -2,6 +2,7 @@
 // a start on the port named.
 #include "ChildProcess.h"
 #include "OrvixVersion.h"
+#include "PortLock.h"
 #include "PtyController.h"
 #include "TtyRoots.h"
 
@@ -9,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -81,6 +84,29 @@ TEST_F(OrvixProcessTest, StartsOnThePortNamedAndSurvivesAFileSizeLimit) {
   EXPECT_EQ(orvix.Wait(0), -1) << "ended: " << orvix.Errors();
   orvix.Signal(SIGTERM);
   EXPECT_EQ(orvix.Wait(), 128 + SIGTERM);
+}
+
+// A TERM (or INT, HUP) ends Orvix as closing its window does: the port is let go, so the line is
+// not left in exclusive use and no lock file stays behind.
+TEST_F(OrvixProcessTest, ATermSignalLetsGoOfThePort) {
+  PtyController controller;
+  ChildSetup setup;
+  setup.environment = {{"QT_QPA_PLATFORM", "offscreen"}};
+  ChildProcess orvix(program_, {"--port", controller.SlavePath()}, setup);
+  ASSERT_EQ(controller.Read(8, 20000), std::string("\x3E\x00\x00\x00\x00\x01\x01\x0D", 8));
+  orvix.Signal(SIGTERM);
+  EXPECT_EQ(orvix.Wait(), 128 + SIGTERM) << orvix.Errors();
+
+  const int fd = ::open(controller.SlavePath().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  int exclusive = -1;
+  EXPECT_EQ(::ioctl(fd, TIOCGEXCL, &exclusive), 0);
+  EXPECT_EQ(exclusive, 0) << "the line stayed in exclusive use";
+  ::close(fd);
+  for (const std::string& dir : TtyRoots().lockDirs) {
+    for (const std::string& name : LockFileNames(controller.SlavePath()))
+      EXPECT_FALSE(fs::exists(dir + "/" + name)) << dir << "/" << name;
+  }
 }
 
 }  // namespace

@@ -329,4 +329,79 @@ TEST_F(IniFileOnDisk, GbkNamesRoundTripThroughTheFile) {
   }
 }
 
+// A settings file left where it can no longer be written, taken over by a file elsewhere.
+const QByteArray kKeys0 = "\xBA\xEC\xCD\xE2\xCD\xA8\xB5\xC0IR0";  // 红外通道IR0
+const QByteArray kKey1 = QByteArray("\xB0\xB4\xBC\xFC") + '1';    // 按键1
+const QByteArray kKey2 = QByteArray("\xB0\xB4\xBC\xFC") + '2';
+
+class IniFileTakingOver : public testing::Test {
+ protected:
+  IniFile Store() const { return IniFile(TextToPath(file_), TextToPath(former_)); }
+
+  QTemporaryDir dir_;
+  QString former_ = dir_.filePath("SaveIRpatch.ini");
+  QString file_ = dir_.filePath("user/SaveIRpatch.ini");
+};
+
+TEST_F(IniFileTakingOver, ReadsTheFormerFileUntilTheFirstWriteMovesItWhole) {
+  ASSERT_TRUE(QDir(dir_.path()).mkdir("user"));
+  // A hand-edited layout with GBK names ([ir通道] 0 = 电视, 按键1 of 红外通道IR0): every byte must
+  // come along.
+  const QByteArray channels = "; by hand\r\n[ir\xCD\xA8\xB5\xC0]\r\n0 = \xB5\xE7\xCA\xD3\r\n\r\n";
+  const QByteArray old = channels + '[' + kKeys0 + "]\r\n" + kKey1 + "=a=b\r\n";
+  PutFile(former_, old);
+  IniFile ini = Store();
+  EXPECT_EQ(ini.ReadString("IR\xCD\xA8\xB5\xC0", "0", "def"), "\xB5\xE7\xCA\xD3");
+  EXPECT_EQ(ini.Snapshot().ReadString(kKeys0, kKey1, "def"), "a=b");
+  EXPECT_FALSE(QFileInfo::exists(file_)) << "a read made the file";
+
+  ini.WriteString(kKeys0, kKey2, "x");
+  EXPECT_EQ(FileBytes(file_), old + kKey2 + "=x\r\n");
+  EXPECT_EQ(FileBytes(former_), old);
+  // The same object reads the moved file, old names and new alike.
+  EXPECT_EQ(ini.ReadString(kKeys0, kKey1, "def"), "a=b");
+  EXPECT_EQ(ini.ReadString(kKeys0, kKey2, "def"), "x");
+
+  // From now on the file is the store: the former one no longer counts, here or in a new object.
+  PutFile(former_, "[s]\r\nk=former\r\n");
+  ini.WriteString("s", "j", "1");
+  EXPECT_EQ(ini.ReadString("s", "k", "def"), "def");
+  EXPECT_EQ(Store().ReadString(kKeys0, kKey1, "def"), "a=b");
+  EXPECT_EQ(ini.FileName(), TextToPath(file_));
+}
+
+TEST_F(IniFileTakingOver, AFileAlreadyThereIsTheStore) {
+  ASSERT_TRUE(QDir(dir_.path()).mkdir("user"));
+  PutFile(former_, "[s]\r\nk=former\r\nf=1\r\n");
+  PutFile(file_, "[s]\r\nk=mine\r\n");
+  IniFile ini = Store();
+  EXPECT_EQ(ini.ReadString("s", "k", "def"), "mine");
+  EXPECT_EQ(ini.ReadString("s", "f", "def"), "def");
+  ini.WriteString("s", "k", "new");
+  EXPECT_EQ(FileBytes(file_), "[s]\r\nk=new\r\n");
+  EXPECT_EQ(FileBytes(former_), "[s]\r\nk=former\r\nf=1\r\n");
+}
+
+TEST_F(IniFileTakingOver, AFormerFileThatCannotBeReadRefusesTheWriteRatherThanDropItsNames) {
+  ASSERT_TRUE(QDir(dir_.path()).mkdir("user"));
+  ASSERT_TRUE(QDir(dir_.path()).mkdir("SaveIRpatch.ini"));  // something there, but no file
+  IniFile ini = Store();
+  try {
+    ini.WriteString("s", "k", "v");
+    FAIL() << "no exception";
+  } catch (const IniFileError& e) {
+    EXPECT_EQ(std::string(e.what()), ("Unable to write to " + file_).toStdString());
+  }
+  EXPECT_FALSE(QFileInfo::exists(file_));
+}
+
+TEST_F(IniFileTakingOver, NoFormerFileStartsAnEmptyOne) {
+  ASSERT_TRUE(QDir(dir_.path()).mkdir("user"));
+  IniFile ini = Store();
+  EXPECT_EQ(ini.ReadString("s", "k", "def"), "def");
+  ini.WriteString("s", "k", "v");
+  EXPECT_EQ(FileBytes(file_), "[s]\r\nk=v\r\n");
+  EXPECT_FALSE(QFileInfo::exists(former_));
+}
+
 }  // namespace

@@ -1,4 +1,5 @@
-// Where the settings live: the executable's folder, the Save folder and the settings file.
+// Where the settings live: the executable's folder, the Save folder and the settings file, or the
+// user's folder when the executable's cannot hold them.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -9,10 +10,18 @@
 #include <filesystem>
 #include <string>
 
+#include "DiskFaults.h"
+#include "FolderKeepsSettings.h"
 #include "PathText.h"
 #include "SavePlace.h"
+#include "SettingsPlace.h"
+
+#include <sys/mount.h>
+#include <sys/stat.h>
 
 namespace {
+
+namespace fs = std::filesystem;
 
 struct DirCase {
   std::filesystem::path executable;
@@ -50,7 +59,101 @@ TEST(SavePlace, SaveFolderAndSettingsFileBesideTheExecutable) {
   const std::filesystem::path saveDir = SaveFolderFor("/opt/orvix/orvix");
   EXPECT_EQ(saveDir.native(), "/opt/orvix/Save");
   EXPECT_EQ(SettingsFileFor(saveDir).native(), "/opt/orvix/SaveIRpatch.ini");
-  EXPECT_EQ(DefaultSettingsFile("/opt/orvix/orvix-send").native(), "/opt/orvix/SaveIRpatch.ini");
+}
+
+struct PlaceCase {
+  const char* what;
+  PlaceFacts facts;
+  const char* file;
+  const char* saveDir;
+  const char* formerFile;
+};
+
+TEST(SettingsPlace, BesideAWritableExecutableElseInTheUsersFolder) {
+  const PlaceCase cases[] = {
+      {"writable folder",
+       {true, "/cfg", "/home/op", "/home/op"},
+       "/opt/orvix/SaveIRpatch.ini",
+       "/opt/orvix/Save",
+       ""},
+      {"read-only folder",
+       {false, "", "/home/op", "/home/account"},
+       "/home/op/.config/Orvix/SaveIRpatch.ini",
+       "/home/op/.config/Orvix/Save",
+       "/opt/orvix/SaveIRpatch.ini"},
+      {"XDG_CONFIG_HOME given",
+       {false, "/cfg/\xBA\xEC", "/home/op", "/home/account"},
+       "/cfg/\xBA\xEC/Orvix/SaveIRpatch.ini",
+       "/cfg/\xBA\xEC/Orvix/Save",
+       "/opt/orvix/SaveIRpatch.ini"},
+      {"XDG_CONFIG_HOME relative",
+       {false, "cfg", "/home/op", ""},
+       "/home/op/.config/Orvix/SaveIRpatch.ini",
+       "/home/op/.config/Orvix/Save",
+       "/opt/orvix/SaveIRpatch.ini"},
+      {"no HOME",
+       {false, "", "", "/home/account"},
+       "/home/account/.config/Orvix/SaveIRpatch.ini",
+       "/home/account/.config/Orvix/Save",
+       "/opt/orvix/SaveIRpatch.ini"},
+      {"HOME relative",
+       {false, "", "op", "/home/account"},
+       "/home/account/.config/Orvix/SaveIRpatch.ini",
+       "/home/account/.config/Orvix/Save",
+       "/opt/orvix/SaveIRpatch.ini"},
+      {"no home at all", {false, "", "", ""}, "/opt/orvix/SaveIRpatch.ini", "/opt/orvix/Save", ""},
+  };
+  for (const PlaceCase& c : cases) {
+    const SettingsPlace place = SettingsPlaceFor("/opt/orvix/Orvix", c.facts);
+    EXPECT_EQ(place.file.native(), c.file) << c.what;
+    EXPECT_EQ(place.saveDir.native(), c.saveDir) << c.what;
+    EXPECT_EQ(place.formerFile.native(), c.formerFile) << c.what;
+  }
+}
+
+// A folder under a fresh temporary folder that others may enter, so that nobody can look at it.
+class FolderCheck : public testing::Test {
+ protected:
+  FolderCheck() {
+    ::chmod(QFile::encodeName(dir_.path()).constData(), 0755);
+    fs::create_directory(folder_);
+  }
+
+  QTemporaryDir dir_;
+  fs::path folder_ = TextToPath(dir_.filePath("bin"));
+  fs::path elsewhere_ = TextToPath(dir_.path());
+};
+
+TEST_F(FolderCheck, AFolderThisProcessMayWriteKeepsSettingsUnlessProgramsAreInstalledThere) {
+  EXPECT_TRUE(FolderKeepsSettings(folder_, elsewhere_));
+  EXPECT_TRUE(FolderKeepsSettings(folder_ / "", "/nonexistent/bin"));
+  EXPECT_FALSE(FolderKeepsSettings(folder_, folder_));
+  EXPECT_FALSE(FolderKeepsSettings(folder_ / "", folder_ / ".." / "bin"));
+  EXPECT_FALSE(FolderKeepsSettings(folder_ / "missing", elsewhere_));
+  EXPECT_FALSE(FolderKeepsSettings("", elsewhere_));
+}
+
+TEST_F(FolderCheck, AFolderWithoutWritePermissionKeepsNoSettings) {
+  fs::permissions(folder_, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                               fs::perms::group_exec | fs::perms::others_read |
+                               fs::perms::others_exec);
+  const auto check = [this] { return FolderKeepsSettings(folder_, "/nonexistent") ? 1 : 0; };
+  // Permissions do not stop root: the check runs as nobody then.
+  const ChildEnd end = RunInChild([&] { return IsRoot() && !BecomeNobody() ? 2 : check(); });
+  EXPECT_TRUE(end.exited && end.code == 0) << Describe(end);
+}
+
+TEST_F(FolderCheck, AReadOnlyMountKeepsNoSettingsEvenForRoot) {
+  const ChildEnd end = RunInChild([this] {
+    if (!OwnMountNamespace().empty())
+      return 3;
+    if (::mount("tmpfs", folder_.c_str(), "tmpfs", MS_RDONLY, "size=64k") != 0)
+      return 3;
+    return FolderKeepsSettings(folder_, "/nonexistent") ? 1 : 0;
+  });
+  if (end.exited && end.code == 3)
+    GTEST_SKIP() << "no read-only mount can be made here";
+  EXPECT_TRUE(end.exited && end.code == 0) << Describe(end);
 }
 
 class CreateDirectory : public testing::Test {
