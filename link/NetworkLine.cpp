@@ -4,6 +4,7 @@
 #include "SerialPortError.h"
 
 #include <algorithm>
+#include <thread>
 
 namespace {
 
@@ -13,6 +14,12 @@ constexpr std::size_t kReadChunk = 4096;
 
 Deadline Now() {
   return std::chrono::steady_clock::now();
+}
+
+// A full socket may be reported writable (room for less than our bytes) and still take nothing:
+// the pause keeps the writer and the drainer from spinning on it.
+void PauseWhileFull() {
+  std::this_thread::sleep_for(std::chrono::milliseconds(5));
 }
 
 TcpSocket ConnectToAny(const std::vector<SocketAddress>& addresses, Deadline deadline) {
@@ -121,11 +128,12 @@ std::size_t NetworkLine::SendQueued() {
 void NetworkLine::Drain() {
   for (;;) {
     bool wantWrite = false;
+    bool tookNothing = false;
     {
       const std::lock_guard lock(mutex_);
       ReadInbound();
       try {
-        SendQueued();  // answers to the server's requests
+        tookNothing = SendQueued() == 0;  // answers to the server's requests, or a write's rest
       } catch (const SerialPortError&) {
         // failure_ holds it for the next write
       }
@@ -133,6 +141,8 @@ void NetworkLine::Drain() {
         return;
       wantWrite = !queued_.empty();
     }
+    if (wantWrite && tookNothing)
+      PauseWhileFull();
     if (socket_.Wait(true, wantWrite, Deadline::max()) & TcpSocket::kWoken)
       return;
   }
@@ -157,21 +167,24 @@ std::int64_t NetworkLine::Write(std::string_view bytes) {
         std::min<std::uint64_t>(sentTotal_ > start ? sentTotal_ - start : 0, encoded.size()));
   };
   for (;;) {
+    bool tookNothing = false;
     try {
-      SendQueued();
+      tookNothing = SendQueued() == 0;
     } catch (const SerialPortError& error) {
       throw SerialPortError(SerialStep::kWriteFile, error.Code());
     }
     if (oursSent() == encoded.size())
       return std::int64_t(bytes.size());
+    if (Now() >= deadline)
+      break;
     // The drainer may send for us meanwhile; it takes the lock only to read and send.
     lock.unlock();
-    const unsigned ready = socket_.Wait(false, true, deadline);
+    if (tookNothing)
+      PauseWhileFull();
+    socket_.Wait(false, true, deadline);
     lock.lock();
     if (failure_ != 0)
       throw SerialPortError(SerialStep::kWriteFile, failure_);
-    if (ready == TcpSocket::kNone && Now() >= deadline)
-      break;
   }
   // Cut short: keep the end of an escape already started, so the stream stays whole, and drop the
   // rest of ours; answers queued after it stay.

@@ -1,0 +1,344 @@
+#include "NetworkLine.h"
+#include "PtyController.h"
+#include "Ser2Net.h"
+#include "SerialPort.h"
+#include "SerialPortError.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Mode = Ser2Net::Mode;
+using Clock = std::chrono::steady_clock;
+
+std::string Frame(unsigned char key) {
+  const unsigned char bytes[] = {0x3E, key, 0x01, 0x00, 0x00, 0x00, 0x00, 0x0D};
+  return std::string(reinterpret_cast<const char*>(bytes), sizeof bytes);
+}
+
+std::string Bytes(std::initializer_list<int> values) {
+  std::string out;
+  for (const int v : values)
+    out.push_back(char(v));
+  return out;
+}
+
+std::string ErrorText(const char* step, int code) {
+  return std::string(step) + " (Error: " + std::to_string(code) + ")";
+}
+
+// The message of the SerialPortError that action raises; fails the test when it raises nothing.
+template <typename Action>
+std::string ErrorOf(Action action) {
+  try {
+    action();
+  } catch (const SerialPortError& error) {
+    return error.what();
+  }
+  ADD_FAILURE() << "no SerialPortError raised";
+  return {};
+}
+
+const char* ModeName(Mode mode) {
+  return mode == Mode::kRaw ? "tcp" : "rfc2217";
+}
+
+// A port that must never look at local devices: network names bypass the resolver.
+SerialPort NetworkOnlyPort() {
+  return SerialPort([](const std::string& name) {
+    ADD_FAILURE() << "resolver asked for " << name;
+    return std::string();
+  });
+}
+
+class NetworkPortTest : public ::testing::TestWithParam<Mode> {
+ protected:
+  void SetUp() override {
+    if (Ser2Net::Program().empty())
+      GTEST_SKIP() << "ser2net is not installed (scripts/install-deps.sh test installs it)";
+  }
+
+  void Start(const std::string& lineSettings = "9600n81") {
+    server_ = std::make_unique<Ser2Net>(controller_.SlavePath(), GetParam(), lineSettings);
+    port_.SetPort(server_->PortName());
+  }
+
+  PtyController controller_;
+  std::unique_ptr<Ser2Net> server_;
+  SerialPort port_ = NetworkOnlyPort();
+};
+
+INSTANTIATE_TEST_SUITE_P(BothProtocols, NetworkPortTest, ::testing::Values(Mode::kRaw, Mode::kRfc2217),
+                         [](const auto& info) { return std::string(ModeName(info.param)); });
+
+TEST_P(NetworkPortTest, FramesArriveByteForByteAndTheLineReopens) {
+  Start();
+  port_.Open();
+  ASSERT_TRUE(port_.Connected());
+  // Every byte value, 0xFF (Telnet's IAC) and CR NUL among them, passes unaltered.
+  std::string everyByte;
+  for (int b = 0; b < 256; ++b)
+    everyByte.push_back(char(b));
+  const std::string frames = Frame(1) + Frame(100) + Frame(0xFF);
+  EXPECT_EQ(port_.Write(Frame(1)), 8);
+  EXPECT_EQ(port_.Write(Frame(100)), 8);
+  EXPECT_EQ(port_.Write(Frame(0xFF)), 8);
+  EXPECT_EQ(port_.Write(everyByte), 256);
+  EXPECT_EQ(controller_.Read(frames.size() + 256), frames + everyByte) << server_->Log();
+
+  port_.Close();
+  EXPECT_FALSE(port_.Connected());
+  port_.Open();
+  EXPECT_EQ(port_.Write(Frame(7)), 8);
+  EXPECT_EQ(controller_.Read(8), Frame(7)) << server_->Log();
+}
+
+// ser2net's own settings for the device are 19200 with 2 stop bits: raw TCP keeps them, RFC 2217
+// sets the local port's. (A pseudo-terminal holds no parity and always 8 data bits, so speed and
+// stop bits are what shows.)
+TEST_P(NetworkPortTest, LineSettingsAreTheServersOrSetByRfc2217) {
+  Start("19200n82");
+  port_.Open();
+  ASSERT_EQ(port_.Write(Frame(3)), 8);
+  ASSERT_EQ(controller_.Read(8), Frame(3));  // the server has the device open and set now
+
+  const int fd = ::open(controller_.SlavePath().c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+  ASSERT_GE(fd, 0);
+  termios tio{};
+  ASSERT_EQ(tcgetattr(fd, &tio), 0);
+  ::close(fd);
+  if (GetParam() == Mode::kRfc2217) {
+    EXPECT_EQ(cfgetospeed(&tio), B9600);
+    EXPECT_EQ(cfgetispeed(&tio), B9600);
+    EXPECT_EQ(tio.c_cflag & (CSIZE | PARENB | CSTOPB | CRTSCTS), tcflag_t(CS8));
+    EXPECT_EQ(tio.c_iflag & (IXON | IXOFF), 0u);
+  } else {
+    EXPECT_EQ(cfgetospeed(&tio), B19200);
+    EXPECT_EQ(tio.c_cflag & CSTOPB, tcflag_t(CSTOPB));
+  }
+}
+
+TEST_P(NetworkPortTest, DroppedConnectionFailsTheWriteAndTheLineStillCloses) {
+  Start();
+  port_.Open();
+  ASSERT_EQ(port_.Write(Frame(1)), 8);
+  ASSERT_EQ(controller_.Read(8), Frame(1));
+  server_->Kill();
+
+  // The server's end is closed at once; a write may still go out before its reset comes back.
+  std::string message;
+  for (int attempt = 0; attempt < 20 && message.empty(); ++attempt) {
+    try {
+      port_.Write(Frame(2));
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    } catch (const SerialPortError& error) {
+      message = error.what();
+    }
+  }
+  EXPECT_TRUE(message == ErrorText(SerialStep::kWriteFile, ECONNRESET) ||
+              message == ErrorText(SerialStep::kWriteFile, EPIPE))
+      << message;
+  // Each write after it fails the same way, as on a local line that has gone.
+  EXPECT_NE(ErrorOf([&] { port_.Write(Frame(3)); }).find(SerialStep::kWriteFile),
+            std::string::npos);
+  EXPECT_TRUE(port_.Connected());
+  port_.Close();
+  EXPECT_FALSE(port_.Connected());
+  EXPECT_EQ(ErrorOf([&] { port_.Open(); }), ErrorText(SerialStep::kOpen, ECONNREFUSED));
+}
+
+// The controller reads nothing: the pseudo-terminal, ser2net and the connection fill up, and the
+// writes end short within their time limit, raising nothing.
+TEST_P(NetworkPortTest, StalledServerEndsWritesShortAndLosesNothingTaken) {
+  Start();
+  const std::size_t filler = controller_.FillLine();
+  ASSERT_GT(filler, 0u);
+  port_.Open();
+  std::string taken;
+  std::int64_t written = 8;
+  unsigned key = 0;
+  Clock::duration lastTook{};
+  for (int i = 0; i < 2'000'000 && written == 8; ++i) {
+    const std::string frame = Frame(static_cast<unsigned char>(++key % 200));
+    const auto start = Clock::now();
+    written = port_.Write(frame);
+    lastTook = Clock::now() - start;
+    ASSERT_TRUE(written >= 0 && written <= 8) << written;
+    taken += frame.substr(0, std::size_t(written));
+  }
+  ASSERT_LT(written, 8) << "the line never stalled";
+  EXPECT_GE(lastTook, std::chrono::milliseconds(1700));  // it waited out its time limit...
+  EXPECT_LT(lastTook, std::chrono::seconds(20));          // ...and no longer
+
+  // Once the controller reads again, the filler and everything taken arrive in order, then the
+  // next frame.
+  const std::string expected = std::string(filler, '\xAA') + taken;
+  std::string received;
+  while (received.size() < expected.size()) {
+    const std::string more = controller_.Read(expected.size() - received.size(), 3000);
+    if (more.empty())
+      break;
+    received += more;
+  }
+  EXPECT_EQ(received.size(), expected.size()) << server_->Log();
+  EXPECT_TRUE(received == expected) << "stream differs";
+  EXPECT_EQ(port_.Write(Frame(9)), 8);
+  EXPECT_EQ(controller_.Read(8), Frame(9));
+}
+
+TEST(NetworkPort, RefusedConnectionIsAPortThatDoesNotOpen) {
+  const std::uint16_t free = FreeLoopbackPort();
+  for (const std::string scheme : {"tcp", "rfc2217"}) {
+    // localhost is tried on 127.0.0.1 and ::1 without asking any name service.
+    for (const std::string host : {"127.0.0.1", "[::1]", "localhost"}) {
+      const std::string name = scheme + "://" + host + ":" + std::to_string(free);
+      SCOPED_TRACE(name);
+      SerialPort port = NetworkOnlyPort();
+      port.SetPort(name);
+      EXPECT_EQ(ErrorOf([&] { port.Open(); }), ErrorText(SerialStep::kOpen, ECONNREFUSED));
+      EXPECT_FALSE(port.Connected());
+    }
+  }
+}
+
+TEST(NetworkPort, IllFormedNameDoesNotOpen) {
+  SerialPort port = NetworkOnlyPort();
+  port.SetPort("tcp://127.0.0.1");
+  EXPECT_EQ(ErrorOf([&] { port.Open(); }), ErrorText(SerialStep::kOpen, EINVAL));
+  EXPECT_FALSE(port.Connected());
+}
+
+TEST(NetworkPort, NameLookupThatHangsEndsAtTheOpeningDeadline) {
+  const auto hangs = [](const std::string&, std::uint16_t, bool numericOnly) {
+    if (!numericOnly)
+      std::this_thread::sleep_for(std::chrono::seconds(30));
+    return LookupResult{{}, ENXIO};
+  };
+  NetworkPortName name{NetworkPortName::Protocol::kRawTcp, "controller.rack", 4001};
+  const auto start = Clock::now();
+  EXPECT_EQ(ErrorOf([&] { NetworkLine line(name, hangs); }),
+            ErrorText(SerialStep::kOpen, ETIMEDOUT));
+  EXPECT_LT(Clock::now() - start, std::chrono::seconds(20));  // not the lookup's 30 s
+
+  const auto notFound = [](const std::string&, std::uint16_t, bool) {
+    return LookupResult{{}, ENXIO};
+  };
+  EXPECT_EQ(ErrorOf([&] { NetworkLine line(name, notFound); }), ErrorText(SerialStep::kOpen, ENXIO));
+}
+
+// A Telnet server on 127.0.0.1 that sends each reply after something came from the client, then
+// reads until the client closes.
+class ScriptedServer {
+ public:
+  explicit ScriptedServer(std::vector<std::string> replies) {
+    listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        listen(listener_, 1) != 0 ||
+        getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+      ADD_FAILURE() << "no listening socket";
+    }
+    port_ = ntohs(address.sin_port);
+    thread_ = std::thread([this, replies = std::move(replies)] {
+      const int client = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+      if (client < 0)
+        return;
+      char buffer[512];
+      for (const std::string& reply : replies) {
+        if (::recv(client, buffer, sizeof buffer, 0) <= 0)
+          break;
+        ::send(client, reply.data(), reply.size(), MSG_NOSIGNAL);
+      }
+      while (::recv(client, buffer, sizeof buffer, 0) > 0) {
+      }
+      ::close(client);
+    });
+  }
+  ~ScriptedServer() {
+    ::shutdown(listener_, SHUT_RDWR);  // ends an accept still waiting
+    thread_.join();
+    ::close(listener_);
+  }
+  std::string Name() const { return "rfc2217://127.0.0.1:" + std::to_string(port_); }
+
+ private:
+  int listener_ = -1;
+  std::uint16_t port_ = 0;
+  std::thread thread_;
+};
+
+constexpr int kIac = 255, kWill = 251, kWont = 252, kDo = 253, kDont = 254, kSb = 250, kSe = 240;
+
+std::string Agree() {
+  return Bytes({kIac, kDo, 0, kIac, kWill, 0, kIac, kDo, 44});
+}
+
+std::string Answer(std::initializer_list<int> message) {
+  return Bytes({kIac, kSb, 44}) + Bytes(message) + Bytes({kIac, kSe});
+}
+
+std::string RightAnswers() {
+  return Answer({105, 9}) + Answer({105, 12}) + Answer({101, 0, 0, 0x25, 0x80}) +
+         Answer({102, 8}) + Answer({103, 1}) + Answer({104, 1}) + Answer({105, 1});
+}
+
+TEST(Rfc2217Server, AnswersDecideWhetherTheLineOpens) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> replies;
+    std::string error;  // empty: opens
+  };
+  const Case cases[] = {
+      {"right answers", {Agree(), RightAnswers()}, ""},
+      {"no COM-PORT-OPTION",
+       {Bytes({kIac, kDo, 0, kIac, kWill, 0, kIac, kDont, 44})},
+       ErrorText(SerialStep::kSetCommState, EPROTONOSUPPORT)},
+      {"another speed",
+       {Agree(), Answer({105, 1}) + Answer({101, 0, 0, 0x4B, 0x00}) + Answer({102, 8}) +
+                     Answer({103, 1}) + Answer({104, 1})},
+       ErrorText(SerialStep::kSetCommState, EPROTO)},
+      {"DTR left on", {Agree(), Answer({105, 8}) + RightAnswers()},
+       ErrorText(SerialStep::kSetCommState, EPROTO)},
+      {"no answers", {Agree()}, ErrorText(SerialStep::kSetCommState, ETIMEDOUT)},
+      {"no Telnet at all", {}, ErrorText(SerialStep::kSetCommState, ETIMEDOUT)},
+      {"binary refused, then right answers",
+       {Bytes({kIac, kDont, 0, kIac, kWont, 0, kIac, kDo, 44}), RightAnswers()}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScriptedServer server(c.replies);
+    SerialPort port = NetworkOnlyPort();
+    port.SetPort(server.Name());
+    const auto start = Clock::now();
+    if (c.error.empty()) {
+      port.Open();
+      EXPECT_TRUE(port.Connected());
+      EXPECT_EQ(port.Write(Frame(13)), 8);
+      port.Close();
+    } else {
+      EXPECT_EQ(ErrorOf([&] { port.Open(); }), c.error);
+      EXPECT_FALSE(port.Connected());
+    }
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(20));  // never more than the deadline
+  }
+}
+
+}  // namespace
