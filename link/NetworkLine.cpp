@@ -206,5 +206,7 @@ void NetworkLine::Close() {
     socket_.Wake();
     drainer_.join();
   }
-  socket_.Close();
+  // ser2net takes one client at a time and a new one only once it is done with the old: waiting
+  // for its side of the close lets an opening right after this one succeed.
+  socket_.CloseAfterServer(Now() + kCloseTime);
 }

@@ -21,6 +21,8 @@ class NetworkLine : public PortLine {
  public:
   // The longest that opening takes: as long as one frame's write may (100 ms x 8 + 1000 ms).
   static constexpr std::chrono::milliseconds kOpenTime{1800};
+  // The longest that closing waits for the server to end its side.
+  static constexpr std::chrono::milliseconds kCloseTime{500};
 
   // Connects to name's server, trying its addresses in turn, and for RFC 2217 sets the line, all
   // within kOpenTime. Throws SerialPortError "Unable to open com port" with the system's code
@@ -33,7 +35,8 @@ class NetworkLine : public PortLine {
   NetworkLine(const NetworkLine&) = delete;
   NetworkLine& operator=(const NetworkLine&) = delete;
 
-  // Stops reading and closes the connection, dropping bytes that have not left yet. Never throws.
+  // Stops reading and closes the connection, dropping bytes that have not left yet, within
+  // kCloseTime. Never throws.
   void Close() override;
 
   // Waits until the connection has room, then hands it the bytes (a frame is taken whole or not

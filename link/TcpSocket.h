@@ -95,10 +95,17 @@ class TcpSocket {
   // Closes the socket: gracefully when everything sent has left, and discarding what still waits
   // to leave otherwise (as closing a local port discards pending output). Never throws.
   void Close() noexcept;
+  // Closes as Close does, but after a graceful end waits until the server has closed its side too
+  // (it is then done with the connection and takes a new one) or the deadline passes, dropping
+  // what it sends meanwhile. Never throws.
+  void CloseAfterServer(Deadline deadline) noexcept;
 
  private:
   std::intptr_t socket_ = -1;    // the descriptor, or the SOCKET on Windows
   std::intptr_t wakeRead_ = -1;  // a pipe that Wake writes to (POSIX)
   std::intptr_t wakeWrite_ = -1;
   std::unique_ptr<std::atomic<bool>> woken_;  // set by Wake
+
+  bool HasUnsent() const noexcept;
+  void ShutDownSending() const noexcept;
 };

@@ -255,16 +255,26 @@ TcpSocket::Received TcpSocket::Receive(char* buffer, std::size_t size) const noe
   }
 }
 
+bool TcpSocket::HasUnsent() const noexcept {
+#ifdef SIOCOUTQNSD
+  int unsent = 0;
+  return ioctl(int(socket_), SIOCOUTQNSD, &unsent) == 0 && unsent > 0;
+#else
+  return false;
+#endif
+}
+
+void TcpSocket::ShutDownSending() const noexcept {
+  ::shutdown(int(socket_), SHUT_WR);
+}
+
 void TcpSocket::Close() noexcept {
   if (socket_ >= 0) {
-#ifdef SIOCOUTQNSD
-    // Bytes not yet sent: reset the connection so they are dropped, not sent after the close.
-    int unsent = 0;
-    if (ioctl(int(socket_), SIOCOUTQNSD, &unsent) == 0 && unsent > 0) {
+    if (HasUnsent()) {
+      // Reset the connection so the bytes still waiting are dropped, not sent after the close.
       const linger abort{1, 0};
       setsockopt(int(socket_), SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
     }
-#endif
     ::close(int(socket_));
     socket_ = -1;
   }

@@ -251,6 +251,14 @@ TcpSocket::Received TcpSocket::Receive(char* buffer, std::size_t size) const noe
   return received;
 }
 
+bool TcpSocket::HasUnsent() const noexcept {
+  return false;  // Windows tells no count of bytes not yet sent
+}
+
+void TcpSocket::ShutDownSending() const noexcept {
+  ::shutdown(AsSocket(socket_), SD_SEND);
+}
+
 void TcpSocket::Close() noexcept {
   if (socket_ == -1)
     return;

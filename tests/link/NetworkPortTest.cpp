@@ -16,7 +16,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -83,7 +85,8 @@ class NetworkPortTest : public ::testing::TestWithParam<Mode> {
   SerialPort port_ = NetworkOnlyPort();
 };
 
-INSTANTIATE_TEST_SUITE_P(BothProtocols, NetworkPortTest, ::testing::Values(Mode::kRaw, Mode::kRfc2217),
+INSTANTIATE_TEST_SUITE_P(BothProtocols, NetworkPortTest,
+                         ::testing::Values(Mode::kRaw, Mode::kRfc2217),
                          [](const auto& info) { return std::string(ModeName(info.param)); });
 
 TEST_P(NetworkPortTest, FramesArriveByteForByteAndTheLineReopens) {
@@ -162,31 +165,27 @@ TEST_P(NetworkPortTest, DroppedConnectionFailsTheWriteAndTheLineStillCloses) {
   EXPECT_EQ(ErrorOf([&] { port_.Open(); }), ErrorText(SerialStep::kOpen, ECONNREFUSED));
 }
 
-// The controller reads nothing: the pseudo-terminal, ser2net and the connection fill up, and the
-// writes end short within their time limit, raising nothing.
-TEST_P(NetworkPortTest, StalledServerEndsWritesShortAndLosesNothingTaken) {
+// The controller reads nothing: ser2net stops reading and its connection holds what comes. Each
+// write still ends within its time limit, and once the controller reads again everything taken
+// arrives in order. (Filling the kernel's buffers behind ser2net takes minutes; the writes cut
+// short by a full server are tried against a scripted one below.)
+TEST_P(NetworkPortTest, ControllerThatReadsNothingLosesNothingTaken) {
   Start();
   const std::size_t filler = controller_.FillLine();
   ASSERT_GT(filler, 0u);
   port_.Open();
   std::string taken;
-  std::int64_t written = 8;
-  unsigned key = 0;
-  Clock::duration lastTook{};
-  for (int i = 0; i < 2'000'000 && written == 8; ++i) {
-    const std::string frame = Frame(static_cast<unsigned char>(++key % 200));
+  const auto until = Clock::now() + std::chrono::seconds(2);
+  for (unsigned key = 1; Clock::now() < until; ++key) {
+    const std::string frame = Frame(static_cast<unsigned char>(key % 200));
     const auto start = Clock::now();
-    written = port_.Write(frame);
-    lastTook = Clock::now() - start;
+    const std::int64_t written = port_.Write(frame);
+    ASSERT_LT(Clock::now() - start, std::chrono::seconds(20));  // bounded by its limit (1.8 s)
     ASSERT_TRUE(written >= 0 && written <= 8) << written;
     taken += frame.substr(0, std::size_t(written));
   }
-  ASSERT_LT(written, 8) << "the line never stalled";
-  EXPECT_GE(lastTook, std::chrono::milliseconds(1700));  // it waited out its time limit...
-  EXPECT_LT(lastTook, std::chrono::seconds(20));          // ...and no longer
+  ASSERT_FALSE(taken.empty());
 
-  // Once the controller reads again, the filler and everything taken arrive in order, then the
-  // next frame.
   const std::string expected = std::string(filler, '\xAA') + taken;
   std::string received;
   while (received.size() < expected.size()) {
@@ -238,15 +237,23 @@ TEST(NetworkPort, NameLookupThatHangsEndsAtTheOpeningDeadline) {
   const auto notFound = [](const std::string&, std::uint16_t, bool) {
     return LookupResult{{}, ENXIO};
   };
-  EXPECT_EQ(ErrorOf([&] { NetworkLine line(name, notFound); }), ErrorText(SerialStep::kOpen, ENXIO));
+  EXPECT_EQ(ErrorOf([&] { NetworkLine line(name, notFound); }),
+            ErrorText(SerialStep::kOpen, ENXIO));
 }
 
-// A Telnet server on 127.0.0.1 that sends each reply after something came from the client, then
-// reads until the client closes.
+// A server on 127.0.0.1 that sends each reply after something came from the client, then reads
+// until the client closes; one that holds reads nothing more until Resume, with a receive buffer
+// as small as the system allows, so that it is full after a few kilobytes.
 class ScriptedServer {
  public:
-  explicit ScriptedServer(std::vector<std::string> replies) {
+  explicit ScriptedServer(std::vector<std::string> replies, std::string scheme = "rfc2217",
+                          bool holds = false)
+      : scheme_(std::move(scheme)), holding_(holds) {
     listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (holds) {
+      const int smallest = 1;  // the system raises it to its minimum
+      setsockopt(listener_, SOL_SOCKET, SO_RCVBUF, &smallest, sizeof smallest);
+    }
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -263,25 +270,56 @@ class ScriptedServer {
         return;
       char buffer[512];
       for (const std::string& reply : replies) {
-        if (::recv(client, buffer, sizeof buffer, 0) <= 0)
+        const ssize_t n = ::recv(client, buffer, sizeof buffer, 0);
+        if (n <= 0)
           break;
+        Keep(buffer, std::size_t(n));
         ::send(client, reply.data(), reply.size(), MSG_NOSIGNAL);
       }
-      while (::recv(client, buffer, sizeof buffer, 0) > 0) {
+      {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return !holding_; });
       }
+      for (ssize_t n; (n = ::recv(client, buffer, sizeof buffer, 0)) > 0;)
+        Keep(buffer, std::size_t(n));
       ::close(client);
     });
   }
   ~ScriptedServer() {
+    Resume();
     ::shutdown(listener_, SHUT_RDWR);  // ends an accept still waiting
     thread_.join();
     ::close(listener_);
   }
-  std::string Name() const { return "rfc2217://127.0.0.1:" + std::to_string(port_); }
+  std::string Name() const { return scheme_ + "://127.0.0.1:" + std::to_string(port_); }
+
+  // Lets a holding server read again.
+  void Resume() {
+    const std::lock_guard lock(mutex_);
+    holding_ = false;
+    changed_.notify_all();
+  }
+  // Returns everything received, once it has at least count bytes or 3 s have passed.
+  std::string Received(std::size_t count) {
+    std::unique_lock lock(mutex_);
+    changed_.wait_for(lock, std::chrono::seconds(3), [&] { return received_.size() >= count; });
+    return received_;
+  }
 
  private:
+  void Keep(const char* bytes, std::size_t count) {
+    const std::lock_guard lock(mutex_);
+    received_.append(bytes, count);
+    changed_.notify_all();
+  }
+
+  std::string scheme_;
   int listener_ = -1;
   std::uint16_t port_ = 0;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool holding_;
+  std::string received_;
   std::thread thread_;
 };
 
@@ -296,8 +334,8 @@ std::string Answer(std::initializer_list<int> message) {
 }
 
 std::string RightAnswers() {
-  return Answer({105, 9}) + Answer({105, 12}) + Answer({101, 0, 0, 0x25, 0x80}) +
-         Answer({102, 8}) + Answer({103, 1}) + Answer({104, 1}) + Answer({105, 1});
+  return Answer({105, 9}) + Answer({105, 12}) + Answer({101, 0, 0, 0x25, 0x80}) + Answer({102, 8}) +
+         Answer({103, 1}) + Answer({104, 1}) + Answer({105, 1});
 }
 
 TEST(Rfc2217Server, AnswersDecideWhetherTheLineOpens) {
@@ -315,12 +353,14 @@ TEST(Rfc2217Server, AnswersDecideWhetherTheLineOpens) {
        {Agree(), Answer({105, 1}) + Answer({101, 0, 0, 0x4B, 0x00}) + Answer({102, 8}) +
                      Answer({103, 1}) + Answer({104, 1})},
        ErrorText(SerialStep::kSetCommState, EPROTO)},
-      {"DTR left on", {Agree(), Answer({105, 8}) + RightAnswers()},
+      {"DTR left on",
+       {Agree(), Answer({105, 8}) + RightAnswers()},
        ErrorText(SerialStep::kSetCommState, EPROTO)},
       {"no answers", {Agree()}, ErrorText(SerialStep::kSetCommState, ETIMEDOUT)},
       {"no Telnet at all", {}, ErrorText(SerialStep::kSetCommState, ETIMEDOUT)},
       {"binary refused, then right answers",
-       {Bytes({kIac, kDont, 0, kIac, kWont, 0, kIac, kDo, 44}), RightAnswers()}, ""},
+       {Bytes({kIac, kDont, 0, kIac, kWont, 0, kIac, kDo, 44}), RightAnswers()},
+       ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -338,6 +378,42 @@ TEST(Rfc2217Server, AnswersDecideWhetherTheLineOpens) {
       EXPECT_FALSE(port.Connected());
     }
     EXPECT_LT(Clock::now() - start, std::chrono::seconds(20));  // never more than the deadline
+  }
+}
+
+// A server that reads nothing more: the connection fills up, and the writes end short within
+// their time limit, raising nothing; once it reads again everything taken arrives, in order.
+TEST(StalledServer, WritesEndShortAndLoseNothingTaken) {
+  for (const bool rfc2217 : {false, true}) {
+    SCOPED_TRACE(rfc2217 ? "rfc2217" : "tcp");
+    ScriptedServer server(
+        rfc2217 ? std::vector<std::string>{Agree(), RightAnswers()} : std::vector<std::string>{},
+        rfc2217 ? "rfc2217" : "tcp", true);
+    SerialPort port = NetworkOnlyPort();
+    port.SetPort(server.Name());
+    port.Open();
+    std::string taken;
+    std::int64_t written = 8;
+    Clock::duration lastTook{};
+    for (unsigned key = 1; written == 8 && key < 1'000'000; ++key) {
+      const std::string frame = Frame(static_cast<unsigned char>(key % 200));
+      const auto start = Clock::now();
+      written = port.Write(frame);
+      lastTook = Clock::now() - start;
+      ASSERT_TRUE(written >= 0 && written <= 8) << written;
+      taken += frame.substr(0, std::size_t(written));
+    }
+    ASSERT_LT(written, 8) << "the line never stalled";
+    EXPECT_GE(lastTook, std::chrono::milliseconds(1700));  // it waited out its limit (1.8 s)...
+    EXPECT_LT(lastTook, std::chrono::seconds(20));         // ...and no more
+
+    server.Resume();
+    const std::string received = server.Received(taken.size());
+    ASSERT_GE(received.size(), taken.size());
+    // Over Telnet the negotiation comes first; frames without 0xFF pass unaltered.
+    EXPECT_TRUE(received.compare(received.size() - taken.size(), taken.size(), taken) == 0);
+    EXPECT_EQ(port.Write(Frame(9)), 8);
+    EXPECT_EQ(server.Received(received.size() + 8).substr(received.size()), Frame(9));
   }
 }
 
