@@ -108,4 +108,7 @@ class TcpSocket {
 
   bool HasUnsent() const noexcept;
   void ShutDownSending() const noexcept;
+  // Waits until the socket is readable or the deadline passes, whether or not Wake was called;
+  // returns false at the deadline.
+  bool WaitToRead(Deadline deadline) const noexcept;
 };

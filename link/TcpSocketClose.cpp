@@ -8,7 +8,7 @@ void TcpSocket::CloseAfterServer(Deadline deadline) noexcept {
       const Received received = Receive(buffer, sizeof buffer);
       if (received.closed || received.error != 0)
         break;
-      if (received.count == 0 && Wait(true, false, deadline) == kNone)
+      if (received.count == 0 && !WaitToRead(deadline))
         break;
     }
   }

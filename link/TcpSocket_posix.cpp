@@ -264,6 +264,15 @@ bool TcpSocket::HasUnsent() const noexcept {
 #endif
 }
 
+bool TcpSocket::WaitToRead(Deadline deadline) const noexcept {
+  pollfd p{int(socket_), POLLIN, 0};
+  int n = 0;
+  do {
+    n = poll(&p, 1, MsUntil(deadline));
+  } while (n < 0 && errno == EINTR);
+  return n > 0;
+}
+
 void TcpSocket::ShutDownSending() const noexcept {
   ::shutdown(int(socket_), SHUT_WR);
 }

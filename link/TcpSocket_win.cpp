@@ -255,6 +255,10 @@ bool TcpSocket::HasUnsent() const noexcept {
   return false;  // Windows tells no count of bytes not yet sent
 }
 
+bool TcpSocket::WaitToRead(Deadline deadline) const noexcept {
+  return SelectOnce(AsSocket(socket_), true, false, MsUntil(deadline)) != kNone;
+}
+
 void TcpSocket::ShutDownSending() const noexcept {
   ::shutdown(AsSocket(socket_), SD_SEND);
 }

@@ -417,4 +417,20 @@ TEST(StalledServer, WritesEndShortAndLoseNothingTaken) {
   }
 }
 
+// A server that neither reads nor closes: closing waits for it a moment, then ends anyway.
+TEST(SilentServer, ClosingEndsWithoutItsAnswer) {
+  ScriptedServer server({}, "tcp", true);
+  SerialPort port = NetworkOnlyPort();
+  port.SetPort(server.Name());
+  port.Open();
+  ASSERT_EQ(port.Write(Frame(1)), 8);
+  ASSERT_EQ(server.Received(0), "");  // held: nothing read yet
+  const auto start = Clock::now();
+  port.Close();
+  EXPECT_LT(Clock::now() - start, std::chrono::seconds(5));  // never more than kCloseTime (0.5 s)
+  EXPECT_FALSE(port.Connected());
+  server.Resume();
+  EXPECT_EQ(server.Received(8), Frame(1));  // what was sent before the close still arrives
+}
+
 }  // namespace
