@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -105,6 +106,8 @@ Ser2Net::Ser2Net(const std::string& device, Mode mode, const std::string& lineSe
   if (pid_ < 0)
     throw std::runtime_error("fork: " + std::string(strerror(errno)));
   if (pid_ == 0) {
+    // ser2net ends with the test even when the test is killed.
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
     const int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (out >= 0) {
       dup2(out, STDOUT_FILENO);
