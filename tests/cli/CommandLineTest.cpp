@@ -50,6 +50,14 @@ TEST(OrvixCommandLine, PortHelpVersionAndTheToolkitsOptions) {
       {{"--port", "COM1", "--port", "COM2"}, Action::Error, "COM1", {}, "--port given twice"},
       {{"--port", "./sim", "--help"}, Action::Error, std::nullopt, {}, bad.arg("./sim")},
       {{"--port", "tty/../x"}, Action::Error, std::nullopt, {}, bad.arg("tty/../x")},
+      {{"--port", "tcp://127.0.0.1:4001"}, Action::Run, "tcp://127.0.0.1:4001", {}, {}},
+      {{"--port=rfc2217://[::1]:2000"}, Action::Run, "rfc2217://[::1]:2000", {}, {}},
+      {{"--port", "tcp://host:0"},
+       Action::Error,
+       std::nullopt,
+       {},
+       "'tcp://host:0' is no network port: give tcp://HOST:PORT or rfc2217://HOST:PORT, PORT 1 "
+       "to 65535, an IPv6 address in [ ]"},
   };
   for (const OrvixCase& c : cases) {
     const CommandLine line = ParseCommandLine(c.arguments);
