@@ -190,4 +190,32 @@ TEST(SimCommandLine, LinkSettingsAndJson) {
   }
 }
 
+TEST(SimCommandLine, ATcpPortInPlaceOfTheLink) {
+  const struct {
+    QStringList arguments;
+    std::optional<std::uint16_t> tcp;
+    QString error;
+  } cases[] = {
+      {{"--tcp", "4001"}, 4001, {}},
+      {{"--tcp=0", "--json"}, 0, {}},
+      {{"--tcp", "65535"}, 65535, {}},
+      {{"--tcp", "65536"}, std::nullopt, "--tcp needs a port number from 0 to 65535, not '65536'"},
+      {{"--tcp", "-1"}, std::nullopt, "--tcp needs a port number from 0 to 65535, not '-1'"},
+      {{"--tcp", "http"}, std::nullopt, "--tcp needs a port number from 0 to 65535, not 'http'"},
+      {{"--tcp", "1", "--tcp", "2"}, std::nullopt, "--tcp given twice"},
+      {{"--tcp", "1", "--link", "/tmp/x"},
+       std::nullopt,
+       "--tcp and --link cannot be given together"},
+  };
+  for (const auto& c : cases) {
+    const SimCommandLine line = ParseSimCommandLine(c.arguments);
+    const std::string at = c.arguments.join(u' ').toStdString();
+    EXPECT_EQ(line.action,
+              c.error.isEmpty() ? SimCommandLine::Action::Run : SimCommandLine::Action::Error)
+        << at;
+    EXPECT_EQ(line.tcp, c.tcp) << at;
+    EXPECT_EQ(line.error, c.error) << at;
+  }
+}
+
 }  // namespace
