@@ -11,11 +11,13 @@
 
 NetworkPortDialog::NetworkPortDialog(const QString& initial, QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("网络端口"));
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
   ApplyWindowLook(*this);
   auto* layout = new QVBoxLayout(this);
   auto* prompt = new QLabel(QStringLiteral("串口服务器（如 ser2net）上的端口：\n"
-                                           "  tcp://主机:端口        原始 TCP\n"
-                                           "  rfc2217://主机:端口  Telnet（RFC 2217）"),
+                                           "原始 TCP：tcp://主机:端口\n"
+                                           "Telnet（RFC 2217）：rfc2217://主机:端口"),
                             this);
   layout->addWidget(prompt);
   entry = new QLineEdit(initial, this);

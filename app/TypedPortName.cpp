@@ -15,7 +15,7 @@ QString NoHost() {
 }
 
 QString NoPortNumber() {
-  return QStringLiteral("网络端口缺少端口号：在主机后写冒号和 1 到 65535 之间的端口号");
+  return QStringLiteral("网络端口缺少端口号：在主机后写“:端口号”（1 到 65535）");
 }
 
 QString BadPortNumber(const QString& number) {
