@@ -211,6 +211,23 @@ INSTANTIATE_TEST_SUITE_P(Modes, NetworkPortsThroughSer2Net,
                            return info.param == Ser2Net::Mode::kRaw ? "Raw" : "Rfc2217";
                          });
 
+TEST_F(NetworkPorts, ANameChosenWhileClosedIsRememberedWhenTheToggleOpensIt) {
+  if (Ser2Net::Program().empty())
+    GTEST_SKIP() << "ser2net is not installed (scripts/install-deps.sh test installs it)";
+  Ser2Net server(com2.SlavePath(), Ser2Net::Mode::kRaw);
+  Start();
+  window->TogglePort();
+  ASSERT_FALSE(window->port->Connected());
+  const QString name = QString::fromStdString(server.PortName());
+  ASSERT_TRUE(Ask([&](NetworkPortDialog& ask) { TypeAndConfirm(ask, name); }));
+  EXPECT_FALSE(QFile::exists(SettingsPath())) << "remembered before it opened";
+  window->TogglePort();
+  ASSERT_TRUE(window->port->Connected()) << reports.shown.join('\n').toStdString();
+  EXPECT_TRUE(ReadSettings().contains("1=" + name.toLatin1()));
+  ClickKey(2);
+  EXPECT_EQ(com2.Read(8), KeyFrame(2));
+}
+
 TEST_F(NetworkPorts, ARememberingTheFileRefusesIsShownAndLosesNoName) {
   if (Ser2Net::Program().empty())
     GTEST_SKIP() << "ser2net is not installed (scripts/install-deps.sh test installs it)";
