@@ -1,5 +1,6 @@
 #include "CommandLine.h"
 
+#include "NetworkPortName.h"
 #include "OrvixVersion.h"
 #include "PortNames.h"
 
@@ -13,6 +14,14 @@ void TakePort(const QString& name, CommandLine& line) {
     line.error = QStringLiteral("--port given twice");
   } else if (name.isEmpty()) {
     line.error = QStringLiteral("--port needs a port name");
+  } else if (IsNetworkPortName(name.toStdString())) {
+    if (ParseNetworkPortName(name.toStdString()))
+      line.port = name.toStdString();
+    else
+      line.error = QStringLiteral(
+                       "'%1' is no network port: give tcp://HOST:PORT or "
+                       "rfc2217://HOST:PORT, PORT 1 to 65535, an IPv6 address in [ ]")
+                       .arg(name);
   } else if (ResolvePortName(name.toStdString()).empty()) {
     line.error =
         QStringLiteral("'%1' names no port: give COMn, a name under /dev or an absolute path")
@@ -67,7 +76,9 @@ QString HelpText(const QString& settingsFile) {
              "The control panel of an eight-channel infrared controller on a serial line.\n"
              "\n"
              "  --port NAME    start with port NAME in place of COM1: COMn, a name under /dev\n"
-             "                 (ttyUSB0) or an absolute path, such as the link orvix-sim prints\n"
+             "                 (ttyUSB0) or an absolute path, such as the link orvix-sim prints,\n"
+             "                 or a port of a serial port server such as ser2net: tcp://HOST:PORT\n"
+             "                 (raw TCP) or rfc2217://HOST:PORT (Telnet with RFC 2217)\n"
              "  -h, --help     print this help and exit\n"
              "  -v, --version  print the version and exit\n"
              "\n"

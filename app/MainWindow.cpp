@@ -8,9 +8,12 @@
 #include "Guarded.h"
 #include "HexText.h"
 #include "IniFile.h"
+#include "IniFileError.h"
 #include "IniSnapshot.h"
 #include "KeyButton.h"
 #include "NameInput.h"
+#include "NetworkPortDialog.h"
+#include "NetworkPortName.h"
 #include "OpenFailure.h"
 #include "PortChooser.h"
 #include "PortLamp.h"
@@ -23,6 +26,7 @@
 #include "SettingsNames.h"
 #include "SettingsPlace.h"
 #include "StatusBar.h"
+#include "UsedNetworkPorts.h"
 #include "WindowLook.h"
 
 #include <QAction>
@@ -111,7 +115,8 @@ void MainWindow::BuildLayout(const StartupInputs& inputs) {
   portLabel->setObjectName(QStringLiteral("portLabel"));
   portLabel->setGeometry(8, 24, 36, 13);
   // A port named on the command line stays on offer at every refresh, listed or not.
-  portChooser = new PortChooser(*port, [inputs] { return OfferedPorts(inputs); }, portBox);
+  portChooser = new PortChooser(
+      *port, [inputs] { return OfferedPorts(inputs); }, portBox);
   portChooser->setObjectName(QStringLiteral("portChooser"));
   portChooser->setGeometry(48, 20, 73, 21);
   portLamp = new PortLamp(*port, portBox);
@@ -172,6 +177,8 @@ void MainWindow::BuildLayout(const StartupInputs& inputs) {
   connect(showSendLogAction, &QAction::triggered, this,
           Guarded(reports_, [this] { ShowSendLog(); }));
   connect(portChooser, &PortChooser::Chosen, this, Guarded(reports_, [this] { ChoosePort(); }));
+  connect(portChooser, &PortChooser::TypeRequested, this,
+          Guarded(reports_, [this] { TypeNetworkPort(); }));
 }
 
 void MainWindow::Start(const StartupInputs& inputs) {
@@ -188,6 +195,8 @@ void MainWindow::OpenSettings(const StartupInputs& inputs) {
   const SettingsPlace place = DefaultSettingsPlace(inputs.executablePath);
   saveDir = place.saveDir;
   settingsFile = std::make_unique<IniFile>(place.file, place.formerFile);
+  usedNetworkPorts = std::make_unique<UsedNetworkPorts>(*settingsFile);
+  portChooser->SetNetworkPorts(usedNetworkPorts->Names());
   PrepareSettingsPlace(place);
 }
 
@@ -261,7 +270,9 @@ void MainWindow::TogglePort() {
       ShowOpenFailure(error);
       reports_.ShowMessage(QStringLiteral("串口坏或者已被占用！"));
       portToggle->setText(kOpenCaption);
+      return;
     }
+    RememberNetworkPort();
     return;
   }
   port->Close();
@@ -282,6 +293,31 @@ void MainWindow::ChoosePort() {
   }
   portName_ = QString::fromStdString(port->Port());
   ShowPortState();
+  if (port->Connected())
+    RememberNetworkPort();
+}
+
+void MainWindow::TypeNetworkPort() {
+  const std::string current = port->Port();
+  NetworkPortDialog ask(IsNetworkPortName(current) ? QString::fromStdString(current) : QString(),
+                        this);
+  ask.setObjectName(QStringLiteral("networkPortDialog"));
+  if (ask.exec() != QDialog::Accepted)
+    return;
+  portChooser->Select(ask.Name());
+  ChoosePort();
+}
+
+void MainWindow::RememberNetworkPort() {
+  if (usedNetworkPorts == nullptr || !IsNetworkPortName(port->Port()))
+    return;
+  try {
+    usedNetworkPorts->Remember(port->Port());
+  } catch (const IniFileError& error) {
+    // The port is open all the same, and the chooser keeps offering the name.
+    reports_.ShowException(QString::fromUtf8(error.what()));
+  }
+  portChooser->SetNetworkPorts(usedNetworkPorts->Names());
 }
 
 void MainWindow::ShowPortState() {

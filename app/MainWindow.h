@@ -27,6 +27,7 @@ class KeyButton;
 class RadioList;
 class SendLogWindow;
 class StatusBar;
+class UsedNetworkPorts;
 
 // The main window: the serial-port box, the channel list, the rename box and the key pad. Building
 // it runs the start-up sequence; every handler's error reaches the standard error box.
@@ -71,6 +72,9 @@ class MainWindow : public QWidget {
   // The port chooser's handler: sets the port name to the chosen entry. Throws SerialPortError when
   // the reopening fails; the toggle then reads "打开串口".
   void ChoosePort();
+  // The handler of the chooser's asking entry: asks for a network port name in a small dialog and
+  // chooses it as ChoosePort does; nothing when the dialog is cancelled. Throws as ChoosePort.
+  void TypeNetworkPort();
 
   // The window's height without the status bar: every control of the layout lies above it.
   static constexpr int kLayoutHeight = 471;
@@ -95,6 +99,8 @@ class MainWindow : public QWidget {
   QLineEdit* renameEdit = nullptr;
   // The settings file, from the first start-up step on.
   std::unique_ptr<IniFile> settingsFile;
+  // The network ports that opened, kept in the settings file; from the first start-up step on.
+  std::unique_ptr<UsedNetworkPorts> usedNetworkPorts;
 
   // The directory "Save" beside the settings file, whose path begins with it.
   std::filesystem::path saveDir;
@@ -124,6 +130,7 @@ class MainWindow : public QWidget {
   void Record(const SentFrame& frame);
   void ShowPortState();
   void ShowOpenFailure(const std::exception& error);
+  void RememberNetworkPort();
 
   Reports& reports_;
   PortResolver resolvePort_;

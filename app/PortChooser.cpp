@@ -1,8 +1,10 @@
 #include "PortChooser.h"
 
+#include "NetworkPortName.h"
 #include "PortNameOrder.h"
 #include "SerialPort.h"
 
+#include <QAbstractItemView>
 #include <QSignalBlocker>
 #include <QStyledItemDelegate>
 #include <QWheelEvent>
@@ -11,17 +13,24 @@
 
 namespace {
 
-// List lines 13 pixels high, as in the classic port chooser.
+// List lines 13 pixels high, as in the classic port chooser; separators keep their own height.
 class ListLineDelegate : public QStyledItemDelegate {
  public:
   using QStyledItemDelegate::QStyledItemDelegate;
 
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-    return {QStyledItemDelegate::sizeHint(option, index).width(), kLineHeight};
+    const QSize natural = QStyledItemDelegate::sizeHint(option, index);
+    if (index.data(Qt::AccessibleDescriptionRole).toString() == QLatin1String("separator"))
+      return natural;
+    return {natural.width(), kLineHeight};
   }
 
   static constexpr int kLineHeight = 13;
 };
+
+bool Listed(const std::vector<std::string>& names, const std::string& name) {
+  return std::find(names.begin(), names.end(), name) != names.end();
+}
 
 }  // namespace
 
@@ -32,21 +41,58 @@ PortChooser::PortChooser(SerialPort& port, PortLister listPorts, QWidget* parent
   // the port.
   setFocusPolicy(Qt::StrongFocus);
   setItemDelegate(new ListLineDelegate(this));
-  Fill(listPorts_());
-  setCurrentIndex(findText(QString::fromStdString(port_.Port()), Qt::MatchFixedString));
-  connect(this, &QComboBox::currentIndexChanged, this, &PortChooser::Chosen);
+  const std::string& name = port_.Port();
+  Fill(listPorts_(), IsNetworkPortName(name) ? name : std::string());
+  setCurrentIndex(findData(QString::fromStdString(name), Qt::UserRole, Qt::MatchFixedString));
+  lastName_ = NameAt(currentIndex());
+  setToolTip(currentData().toString());
+  connect(this, &QComboBox::currentIndexChanged, this, &PortChooser::IndexChanged);
+}
+
+void PortChooser::IndexChanged(int index) {
+  if (index >= 0 && NameAt(index).empty()) {
+    // The asking entry is never left selected: the port's entry shows while the name is asked.
+    SelectQuietly(lastName_);
+    emit TypeRequested();
+    return;
+  }
+  lastName_ = NameAt(index);
+  setToolTip(currentData().toString());
+  emit Chosen();
+}
+
+std::string PortChooser::NameAt(int index) const {
+  return index < 0 ? std::string() : itemData(index).toString().toStdString();
+}
+
+void PortChooser::SetNetworkPorts(std::vector<std::string> names) {
+  networkPorts_ = std::move(names);
+  Refresh();
+}
+
+void PortChooser::Select(const std::string& name) {
+  if (findData(QString::fromStdString(name), Qt::UserRole,
+               Qt::MatchExactly | Qt::MatchCaseSensitive) < 0) {
+    const QSignalBlocker quiet(this);
+    Fill(listPorts_(), name);
+  }
+  SelectQuietly(name);
+}
+
+void PortChooser::SelectQuietly(const std::string& name) {
+  const QSignalBlocker quiet(this);
+  setCurrentIndex(name.empty() ? -1
+                               : findData(QString::fromStdString(name), Qt::UserRole,
+                                          Qt::MatchExactly | Qt::MatchCaseSensitive));
+  lastName_ = NameAt(currentIndex());
+  setToolTip(currentData().toString());
 }
 
 void PortChooser::Refresh() {
   const QSignalBlocker quiet(this);
-  const int selected = currentIndex();
-  const QString chosen = selected >= 0 ? currentText() : QString();
-  std::vector<std::string> names = listPorts_();
-  if (selected >= 0 && std::find(names.begin(), names.end(), chosen.toStdString()) == names.end()) {
-    names.push_back(chosen.toStdString());
-  }
-  Fill(std::move(names));
-  setCurrentIndex(selected >= 0 ? findText(chosen, Qt::MatchExactly | Qt::MatchCaseSensitive) : -1);
+  const std::string chosen = NameAt(currentIndex());
+  Fill(listPorts_(), chosen);
+  SelectQuietly(chosen);
 }
 
 void PortChooser::showPopup() {
@@ -54,16 +100,36 @@ void PortChooser::showPopup() {
   QComboBox::showPopup();
 }
 
-void PortChooser::Fill(std::vector<std::string> names) {
+void PortChooser::Fill(std::vector<std::string> local, const std::string& keep) {
+  std::vector<std::string> network = networkPorts_;
+  if (!keep.empty() && !Listed(local, keep) && !Listed(network, keep)) {
+    if (IsNetworkPortName(keep))
+      network.insert(network.begin(), keep);
+    else
+      local.push_back(keep);
+  }
   clear();
-  for (const std::string& name : SortPortNames(std::move(names)))
-    addItem(QString::fromStdString(name));
+  for (const std::string& name : SortPortNames(std::move(local)))
+    addItem(QString::fromStdString(name), QString::fromStdString(name));
+  if (!network.empty() && count() > 0)
+    insertSeparator(count());
+  for (const std::string& name : network)
+    addItem(QString::fromStdString(name), QString::fromStdString(name));
+  if (count() > 0)
+    insertSeparator(count());
+  addItem(TypeEntryText(), QString());
+  // Network names are wider than the chooser: the list drops down as wide as its longest entry.
+  int widest = 0;
+  for (int i = 0; i < count(); ++i)
+    widest = std::max(widest, fontMetrics().horizontalAdvance(itemText(i)));
+  view()->setMinimumWidth(widest + 2 * fontMetrics().averageCharWidth() + 16);
 }
 
 void PortChooser::Choose() {
-  if (currentIndex() < 0)
+  const std::string name = NameAt(currentIndex());
+  if (name.empty())
     return;
-  port_.SetPort(currentText().toStdString());
+  port_.SetPort(name);
 }
 
 void PortChooser::wheelEvent(QWheelEvent* event) {

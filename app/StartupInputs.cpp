@@ -1,6 +1,7 @@
 #include "StartupInputs.h"
 
 #include "ExecutablePath.h"
+#include "NetworkPortName.h"
 
 #include <QString>
 
@@ -14,7 +15,8 @@ StartupInputs StartupInputsOfThisProcess() {
 
 std::vector<std::string> OfferedPorts(const StartupInputs& inputs) {
   std::vector<std::string> names = inputs.listPorts();
-  if (!inputs.firstPort)
+  // A network name is listed with the network ports, by the chooser itself.
+  if (!inputs.firstPort || IsNetworkPortName(*inputs.firstPort))
     return names;
   // The chooser finds its selection in any letter case too.
   const QString first = QString::fromStdString(*inputs.firstPort);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "PortNames.h"
 #include "DeviceRoots.h"
+#include "PortNames.h"
 
 #include <filesystem>
 #include <functional>
@@ -25,8 +25,8 @@ struct StartupInputs {
 };
 
 // Returns the names the port chooser offers: the listed ports, and the first port named on the
-// command line when none of them is that name in any letter case. Never throws but for lack of
-// memory.
+// command line when none of them is that name in any letter case and it is no network name. Never
+// throws but for lack of memory.
 std::vector<std::string> OfferedPorts(const StartupInputs& inputs);
 
 // Returns the inputs of the running process: its executable's own path, the system's ports. Never

@@ -1,6 +1,8 @@
 #include "OpeningFailure.h"
 
+#include "NetworkPortName.h"
 #include "SerialPortError.h"
+#include "TcpSocket.h"
 
 #include <errno.h>
 #include <string.h>
@@ -16,6 +18,11 @@ Failure OpeningFailure(const QString& port, const std::string& device,
   const QString detail = QString::fromStdString(error.what());
   if (!std::string_view(error.what()).starts_with(SerialStep::kOpen)) {
     return {QStringLiteral("port %1 refuses the line settings [%2]").arg(where, detail),
+            EX_UNAVAILABLE};
+  }
+  // A network name resolves to no device: "missing" there means the host has no address.
+  if (IsNetworkPortName(port.toStdString()) && error.Code() == NetError::NameNotFound()) {
+    return {QStringLiteral("the host of port %1 has no address [%2]").arg(where, detail),
             EX_UNAVAILABLE};
   }
   switch (error.Code()) {

@@ -64,15 +64,19 @@ QString SendHelpText(const QString& defaultSettings) {
              "Options:\n"
              "  --port NAME      the port: COMn, a name under /dev (ttyUSB0) or an absolute path,\n"
              "                   such as the link orvix-sim prints; default COM1. It is opened as\n"
-             "                   Orvix opens it: for exclusive use, with a lock file, 9600 8N1\n"
+             "                   Orvix opens it: for exclusive use, with a lock file, 9600 8N1.\n"
+             "                   Or a port of a serial port server such as ser2net:\n"
+             "                   tcp://HOST:PORT (raw TCP, the server's line settings) or\n"
+             "                   rfc2217://HOST:PORT (Telnet with RFC 2217: 9600 8N1 set by us)\n"
              "  --settings FILE  read names from FILE; default %1\n"
              "  -h, --help       print this help and exit\n"
              "  -v, --version    print the version and exit\n"
              "\n"
              "Exit status: 0 all sent; 64 bad option or action; 65 unknown or ambiguous name;\n"
-             "69 port busy, missing or refusing its settings; 77 no permission for the port;\n"
-             "74 a write failed or the line stalled (a frame not sent whole within 1.8 s);\n"
-             "129, 130 or 143 stopped by SIGHUP, Ctrl+C or SIGTERM (the port let go). Example:\n"
+             "69 port busy, missing or refusing its settings, or its server unreachable; 77 no\n"
+             "permission for the port; 74 a write failed or the line stalled (a frame not sent\n"
+             "whole within 1.8 s); 129, 130 or 143 stopped by SIGHUP, Ctrl+C or SIGTERM (the\n"
+             "port let go). Example:\n"
              "  orvix-send --port /run/user/1000/orvix-sim channel 3 key 37 wait 500 key 电源\n")
       .arg(defaultSettings);
 }

@@ -1,5 +1,6 @@
 // orvix-send: command frames from the command line, on the port opened as Orvix opens it.
 #include "ExecutablePath.h"
+#include "NetworkPortName.h"
 #include "OpeningFailure.h"
 #include "OrvixVersion.h"
 #include "PathText.h"
@@ -122,7 +123,14 @@ int main(int argc, char* argv[]) {
     return error.GetKind() == ActionError::Kind::Usage ? Refuse(why) : Fail({why, EX_DATAERR});
   }
   const std::string portName = line.port.toStdString();
-  const std::string device = ResolvePortName(portName);
+  // A network port is connected to by its name; it names no device.
+  const bool network = IsNetworkPortName(portName);
+  if (network && !ParseNetworkPortName(portName)) {
+    return Refuse(QStringLiteral("'%1' is no network port: give tcp://HOST:PORT or "
+                                 "rfc2217://HOST:PORT, PORT 1 to 65535, an IPv6 address in [ ]")
+                      .arg(line.port));
+  }
+  const std::string device = network ? portName : ResolvePortName(portName);
   if (device.empty()) {
     return Refuse(QStringLiteral("'%1' names no port: give COMn, a name under /dev or an "
                                  "absolute path")

@@ -6,10 +6,11 @@ SimCommandLine ParseSimCommandLine(const QStringList& arguments) {
   QCommandLineParser parser;
   const QCommandLineOption link(QStringLiteral("link"), QString(), QStringLiteral("PATH"));
   const QCommandLineOption settings(QStringLiteral("settings"), QString(), QStringLiteral("FILE"));
+  const QCommandLineOption tcp(QStringLiteral("tcp"), QString(), QStringLiteral("PORT"));
   const QCommandLineOption json(QStringLiteral("json"));
   const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
   const QCommandLineOption version(QStringList{QStringLiteral("v"), QStringLiteral("version")});
-  parser.addOptions({link, settings, json, help, version});
+  parser.addOptions({link, tcp, settings, json, help, version});
 
   SimCommandLine line;
   line.action = SimCommandLine::Action::Error;
@@ -18,7 +19,7 @@ SimCommandLine ParseSimCommandLine(const QStringList& arguments) {
     line.error = parser.errorText();
     return line;
   }
-  for (const QCommandLineOption* option : {&link, &settings}) {
+  for (const QCommandLineOption* option : {&link, &tcp, &settings}) {
     const QStringList values = parser.values(*option);
     if (values.size() > 1) {
       line.error = QStringLiteral("--%1 given twice").arg(option->names().front());
@@ -34,6 +35,19 @@ SimCommandLine ParseSimCommandLine(const QStringList& arguments) {
         QStringLiteral("unexpected argument '%1'").arg(parser.positionalArguments().front());
     return line;
   }
+  if (parser.isSet(tcp)) {
+    bool number = false;
+    const uint port = parser.value(tcp).toUInt(&number);
+    if (!number || port > 65535) {
+      line.error = QStringLiteral("--tcp needs a port number from 0 to 65535, not '%1'")
+                       .arg(parser.value(tcp));
+      return line;
+    }
+    if (parser.isSet(link)) {
+      line.error = QStringLiteral("--tcp and --link cannot be given together");
+      return line;
+    }
+  }
   if (parser.isSet(help)) {
     line.action = SimCommandLine::Action::Help;
   } else if (parser.isSet(version)) {
@@ -42,6 +56,8 @@ SimCommandLine ParseSimCommandLine(const QStringList& arguments) {
     line.action = SimCommandLine::Action::Run;
     if (parser.isSet(link))
       line.link = parser.value(link);
+    if (parser.isSet(tcp))
+      line.tcp = static_cast<std::uint16_t>(parser.value(tcp).toUInt());
     if (parser.isSet(settings))
       line.settings = parser.value(settings);
     line.json = parser.isSet(json);
@@ -51,7 +67,7 @@ SimCommandLine ParseSimCommandLine(const QStringList& arguments) {
 
 QString SimHelpText(const QString& defaultLink, const QString& defaultSettings) {
   return QStringLiteral(
-             "Usage: orvix-sim [--link PATH] [--settings FILE] [--json]\n"
+             "Usage: orvix-sim [--link PATH | --tcp PORT] [--settings FILE] [--json]\n"
              "Plays the infrared controller on a pseudo-terminal of its own: makes a link to the\n"
              "line, prints the link's path on the first line, then one line per frame that comes:\n"
              "the time, the bytes in hex and what the controller does, with the names stored in\n"
@@ -62,6 +78,10 @@ QString SimHelpText(const QString& defaultLink, const QString& defaultSettings) 
              "Options:\n"
              "  --link PATH      make the link at PATH (such as /dev/COM1, for root); default\n"
              "                   %1\n"
+             "  --tcp PORT       serve TCP port PORT of 127.0.0.1 (0: one the system picks) in\n"
+             "                   place of a pseudo-terminal, as a serial port server does in raw\n"
+             "                   mode; prints tcp://127.0.0.1:PORT as the link. One sender at a\n"
+             "                   time: others are disconnected at once\n"
              "  --settings FILE  read names from FILE; default %2\n"
              "  --json           print one JSON object per line: first {\"link\",\"device\"},\n"
              "                   then per frame \"time\", \"bytes\", \"kind\" (channel, key, "

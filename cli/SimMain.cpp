@@ -3,6 +3,7 @@
 #include "FrameDecoder.h"
 #include "FrameLines.h"
 #include "LineOutput.h"
+#include "LoopbackServer.h"
 #include "OrvixVersion.h"
 #include "PathText.h"
 #include "PseudoTerminal.h"
@@ -103,6 +104,46 @@ void Listen(PseudoTerminal& line, FrameReporter& reporter, const StopSignals& st
     reporter.Report(*incomplete);
 }
 
+// Reports every frame that comes over the server's connections until a stop signal; a frame is
+// never joined across two connections.
+void Serve(LoopbackServer& server, FrameReporter& reporter, const StopSignals& stop) {
+  FrameDecoder decoder;
+  while (stop.Received() == 0) {
+    const bool connected = server.ClientFd() >= 0;
+    pollfd fds[] = {
+        {stop.Fd(), POLLIN, 0}, {server.ListenFd(), POLLIN, 0}, {server.ClientFd(), POLLIN, 0}};
+    const int ready = poll(fds, connected ? 3 : 2, decoder.Waiting() ? kIncompleteAfterMs : -1);
+    if (ready < 0 && errno == EINTR)
+      continue;
+    if (ready < 0)
+      throw std::system_error(errno, std::generic_category(), "poll");
+    if (stop.Received() != 0)
+      break;
+    if (ready == 0) {
+      if (const auto incomplete = decoder.Flush())
+        reporter.Report(*incomplete);
+      continue;
+    }
+    if (fds[1].revents & POLLIN) {
+      if (const std::string peer = server.Accept(); !peer.empty())
+        Print(stderr,
+              QStringLiteral("orvix-sim: %1 connected\n").arg(QString::fromStdString(peer)));
+    }
+    if (connected && (fds[2].revents & (POLLIN | POLLHUP | POLLERR))) {
+      const std::string bytes = server.Read();
+      for (const DecodedFrame& frame : decoder.Feed(bytes))
+        reporter.Report(frame);
+      if (server.ClientFd() < 0) {
+        if (const auto incomplete = decoder.Flush())
+          reporter.Report(*incomplete);
+        Print(stderr, QStringLiteral("orvix-sim: the sender disconnected\n"));
+      }
+    }
+  }
+  if (const auto incomplete = decoder.Flush())
+    reporter.Report(*incomplete);
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -135,6 +176,15 @@ int main(int argc, char* argv[]) {
 
   try {
     const StopSignals stop;
+    const StoredNames names(line.settings ? IniFile(TextToPath(*line.settings))
+                                          : IniFile(place.file, place.formerFile));
+    if (line.tcp) {
+      LoopbackServer server(*line.tcp);
+      FrameReporter reporter(names, line.json);
+      reporter.Announce(server.Name(), "raw TCP, loopback only");
+      Serve(server, reporter, stop);
+      return EX_OK;
+    }
     std::string linkPath = defaultLink;
     if (line.link) {
       // Absolute, so the printed path works from any folder.
@@ -142,8 +192,6 @@ int main(int argc, char* argv[]) {
     } else if (!inRuntimeDir) {
       PrepareLinkFolder(std::filesystem::path(defaultLink).parent_path().native());
     }
-    const StoredNames names(line.settings ? IniFile(TextToPath(*line.settings))
-                                          : IniFile(place.file, place.formerFile));
     PseudoTerminal pty;
     const SimLink link(linkPath, pty.SlavePath());
     FrameReporter reporter(names, line.json);

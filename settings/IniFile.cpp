@@ -78,6 +78,36 @@ void IniFile::WriteString(QByteArrayView section, QByteArrayView key, QByteArray
   cache_.Edited(fileName_, std::move(edited), *edit);
 }
 
+void IniFile::WriteStrings(QByteArrayView section,
+                           const std::vector<std::pair<QByteArray, QByteArray>>& entries) {
+  for (const auto& [key, value] : entries) {
+    if (ini::BreaksLines(section) || ini::BreaksLines(key) || ini::BreaksLines(value)) {
+      throw IniFileError("Cannot store a name or value holding a line break or a zero byte in " +
+                         PathToMessageBytes(fileName_));
+    }
+  }
+  // All edits are made on one copy of the bytes, so the file never holds some of them only.
+  cache_.Forget();
+  formerCache_.Forget();
+  const ini::FileBytes file = CurrentBytes();
+  if (file.state == ini::FileBytes::State::Unreadable ||
+      file.state == ini::FileBytes::State::NotAFile || !ini::KeepsItsBytes(file.content)) {
+    ThrowUnableToWrite(fileName_);
+  }
+  QByteArray content = QByteArray::fromStdString(file.content);
+  bool changed = false;
+  for (const auto& [key, value] : entries) {
+    if (std::optional<QByteArray> edited = ini::EditIni(content, section, key, value)) {
+      content = std::move(*edited);
+      changed = true;
+    }
+  }
+  if (!changed)
+    return;
+  if (!ini::ReplaceAtomically(fileName_, std::string_view(content.constData(), content.size())))
+    ThrowUnableToWrite(fileName_);
+}
+
 void IniFile::WriteUtf16(QByteArrayView section, QByteArrayView key, QByteArrayView value) {
   // The index holds such a file as UTF-8 text: the edit is made on the file's own bytes.
   cache_.Forget();

@@ -4,6 +4,8 @@
 #include <QByteArrayView>
 
 #include <filesystem>
+#include <utility>
+#include <vector>
 
 #include "IniCache.h"
 
@@ -44,6 +46,12 @@ class IniFile {
   // was, or a message naming the problem (writing nothing) when a name or the value holds CR, LF or
   // NUL. A former file that cannot be read refuses the write so too, rather than drop its names.
   void WriteString(QByteArrayView section, QByteArrayView key, QByteArrayView value);
+
+  // Stores every key/value pair of entries under section as WriteString would, in one replacement
+  // of the file: afterwards all of them are in the file, or (on a throw) none. Throws as
+  // WriteString does.
+  void WriteStrings(QByteArrayView section,
+                    const std::vector<std::pair<QByteArray, QByteArray>>& entries);
 
   // Returns one reading of the file, answering ReadString as this object would have at this moment.
   // Never throws but for lack of memory.

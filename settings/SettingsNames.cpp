@@ -5,6 +5,7 @@ namespace {
 constexpr char kChannelNames[] = "IR\xCD\xA8\xB5\xC0";                    // IR通道
 constexpr char kKeyNamesPrefix[] = "\xBA\xEC\xCD\xE2\xCD\xA8\xB5\xC0IR";  // 红外通道IR
 constexpr char kKeyPrefix[] = "\xB0\xB4\xBC\xFC";                         // 按键
+constexpr char kNetworkPorts[] = "\xCD\xF8\xC2\xE7\xB4\xAE\xBF\xDA";      // 网络串口
 }  // namespace
 
 QByteArray ChannelNamesSection() {
@@ -21,6 +22,10 @@ QByteArray KeyNamesSection(int k) {
 
 QByteArray KeyNameEntry(int n) {
   return QByteArray(kKeyPrefix) + QByteArray::number(n);
+}
+
+QByteArray NetworkPortsSection() {
+  return QByteArray(kNetworkPorts);
 }
 
 QString DefaultChannelLabel(int c) {

@@ -15,6 +15,9 @@ QByteArray KeyNamesSection(int k);
 // Returns the entry of key n's name, "按键" + n in decimal.
 QByteArray KeyNameEntry(int n);
 
+// Returns the section of the network ports used, "网络串口", most recent first under "1", "2", ...
+QByteArray NetworkPortsSection();
+
 // Returns the label of channel number c shown while it has no name, "IR" + c + "（通道" + c + "）".
 QString DefaultChannelLabel(int c);
 // Returns the caption of key n shown while it has no name, "IRButton" + n.

@@ -4,6 +4,7 @@
 #include "GbkText.h"
 #include "HexText.h"
 #include "PathText.h"
+#include "PortChooser.h"
 #include "RadioList.h"
 
 #include <QDir>
@@ -96,6 +97,15 @@ void AppFixture::WriteSettings(const QByteArray& content) {
 QByteArray AppFixture::ReadSettings() const {
   QFile file(SettingsPath());
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QStringList AppFixture::ListedPorts() const {
+  QStringList names;
+  for (int i = 0; i < window->portChooser->count(); ++i) {
+    if (!window->portChooser->NameAt(i).empty())
+      names << QString::fromStdString(window->portChooser->NameAt(i));
+  }
+  return names;
 }
 
 QStringList AppFixture::KeyCaptions() const {

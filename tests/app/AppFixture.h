@@ -52,6 +52,8 @@ class AppFixture : public ::testing::Test {
   QByteArray ReadSettings() const;
   // Returns what the program has sent on COM1 until the line is quiet.
   std::string Sent() { return com1.ReadAll(); }
+  // Returns the port names the chooser lists, in order (its other entries left out).
+  QStringList ListedPorts() const;
   // Returns the captions of the 100 keys, by key number - 1.
   QStringList KeyCaptions() const;
   // Makes the main window the active window, so that keys reach the focus; returns whether it is.

@@ -337,12 +337,7 @@ TEST_F(MainWindowTest, TheChooserReadsThePortsAnewEachTimeItDropsDown) {
     return name == "COM1" ? com1Only(name) : ResolvePortNameAt(name, fake.dev);
   };
   Start(inputs);
-  const auto listed = [this] {
-    QStringList names;
-    for (int i = 0; i < window->portChooser->count(); ++i)
-      names << window->portChooser->itemText(i);
-    return names;
-  };
+  const auto listed = [this] { return ListedPorts(); };
   const auto dropDown = [this] {
     window->portChooser->showPopup();
     window->portChooser->hidePopup();
@@ -375,15 +370,13 @@ TEST_F(MainWindowTest, TheChooserReadsThePortsAnewEachTimeItDropsDown) {
 TEST_F(MainWindowTest, ThePortChoosersListLinesAre13PixelsHigh) {
   Start();
   EXPECT_EQ(window->portChooser->view()->sizeHintForRow(0), 13);
-  EXPECT_EQ(window->portChooser->count(), 3);
+  EXPECT_EQ(ListedPorts().size(), 3);
 }
 
 TEST_F(MainWindowTest, TheChooserListsThePortsWithoutRegardToCase) {
   ports = {"ttyUSB0", "COM2", "com10", "COM1"};
   Start();
-  QStringList listed;
-  for (int i = 0; i < window->portChooser->count(); ++i)
-    listed << window->portChooser->itemText(i);
+  const QStringList listed = ListedPorts();
   EXPECT_EQ(listed, QStringList({"COM1", "com10", "COM2", "ttyUSB0"}))
       << listed.join(' ').toStdString();
 }

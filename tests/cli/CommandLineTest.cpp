@@ -50,6 +50,14 @@ TEST(OrvixCommandLine, PortHelpVersionAndTheToolkitsOptions) {
       {{"--port", "COM1", "--port", "COM2"}, Action::Error, "COM1", {}, "--port given twice"},
       {{"--port", "./sim", "--help"}, Action::Error, std::nullopt, {}, bad.arg("./sim")},
       {{"--port", "tty/../x"}, Action::Error, std::nullopt, {}, bad.arg("tty/../x")},
+      {{"--port", "tcp://127.0.0.1:4001"}, Action::Run, "tcp://127.0.0.1:4001", {}, {}},
+      {{"--port=rfc2217://[::1]:2000"}, Action::Run, "rfc2217://[::1]:2000", {}, {}},
+      {{"--port", "tcp://host:0"},
+       Action::Error,
+       std::nullopt,
+       {},
+       "'tcp://host:0' is no network port: give tcp://HOST:PORT or rfc2217://HOST:PORT, PORT 1 "
+       "to 65535, an IPv6 address in [ ]"},
   };
   for (const OrvixCase& c : cases) {
     const CommandLine line = ParseCommandLine(c.arguments);
@@ -178,6 +186,34 @@ TEST(SimCommandLine, LinkSettingsAndJson) {
     EXPECT_EQ(line.link, c.link) << at;
     EXPECT_EQ(line.settings, c.settings) << at;
     EXPECT_EQ(line.json, c.json) << at;
+    EXPECT_EQ(line.error, c.error) << at;
+  }
+}
+
+TEST(SimCommandLine, ATcpPortInPlaceOfTheLink) {
+  const struct {
+    QStringList arguments;
+    std::optional<std::uint16_t> tcp;
+    QString error;
+  } cases[] = {
+      {{"--tcp", "4001"}, 4001, {}},
+      {{"--tcp=0", "--json"}, 0, {}},
+      {{"--tcp", "65535"}, 65535, {}},
+      {{"--tcp", "65536"}, std::nullopt, "--tcp needs a port number from 0 to 65535, not '65536'"},
+      {{"--tcp", "-1"}, std::nullopt, "--tcp needs a port number from 0 to 65535, not '-1'"},
+      {{"--tcp", "http"}, std::nullopt, "--tcp needs a port number from 0 to 65535, not 'http'"},
+      {{"--tcp", "1", "--tcp", "2"}, std::nullopt, "--tcp given twice"},
+      {{"--tcp", "1", "--link", "/tmp/x"},
+       std::nullopt,
+       "--tcp and --link cannot be given together"},
+  };
+  for (const auto& c : cases) {
+    const SimCommandLine line = ParseSimCommandLine(c.arguments);
+    const std::string at = c.arguments.join(u' ').toStdString();
+    EXPECT_EQ(line.action,
+              c.error.isEmpty() ? SimCommandLine::Action::Run : SimCommandLine::Action::Error)
+        << at;
+    EXPECT_EQ(line.tcp, c.tcp) << at;
     EXPECT_EQ(line.error, c.error) << at;
   }
 }

@@ -2,7 +2,10 @@
 #include "AppFixture.h"
 #include "PortChooser.h"
 #include "PortLamp.h"
+#include "Ser2Net.h"
 #include "SerialPort.h"
+
+#include <QFile>
 
 #include <QPushButton>
 
@@ -17,12 +20,7 @@ class StartPortTest : public AppFixture {
     window->show();
   }
 
-  QStringList ChooserEntries() const {
-    QStringList entries;
-    for (int i = 0; i < window->portChooser->count(); ++i)
-      entries << window->portChooser->itemText(i);
-    return entries;
-  }
+  QStringList ChooserEntries() const { return ListedPorts(); }
 };
 
 TEST_F(StartPortTest, ListedPortNamedInAnyCaseOpensAndIsSelected) {
@@ -67,6 +65,21 @@ TEST_F(StartPortTest, UnlistedPathIsOfferedSelectedAndOpened) {
   EXPECT_EQ(window->port->Port(), link);
   window->PressKey(37);
   EXPECT_EQ(Sent(), KeyFrame(37));
+}
+
+// A network port named on the command line is listed with the network ports, selected, and kept
+// in the settings file only once it opened.
+TEST_F(StartPortTest, NetworkPortNamedIsOfferedSelectedAndNotKeptWhenItDoesNotOpen) {
+  StartupInputs inputs = Inputs();
+  const std::string name = "tcp://127.0.0.1:" + std::to_string(FreeLoopbackPort());
+  inputs.firstPort = name;
+  StartWith(inputs);
+  EXPECT_EQ(reports.shown, (QStringList{QStringLiteral("message: 串口坏或者已被占用！"),
+                                        QStringLiteral("error: Port Not Open.")}));
+  EXPECT_EQ(ChooserEntries(), (QStringList{"COM1", "COM2", "COM9", QString::fromStdString(name)}));
+  EXPECT_EQ(window->portChooser->currentText(), QString::fromStdString(name));
+  EXPECT_EQ(window->port->Port(), name);
+  EXPECT_FALSE(QFile::exists(SettingsPath()));
 }
 
 TEST_F(StartPortTest, NamedPortThatCannotOpenGetsTheUsualMessages) {

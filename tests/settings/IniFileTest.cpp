@@ -76,6 +76,22 @@ TEST_F(IniFileOnDisk, WritesCreateAndExtendTheFile) {
   EXPECT_EQ(ini.ReadString("S", "k", "def"), "w");
 }
 
+TEST_F(IniFileOnDisk, SeveralKeysAreStoredTogetherOrNotAtAll) {
+  PutFile(path_, "; kept\r\n[n]\r\n2=b\r\n[o]\r\nx=1\r\n");
+  IniFile ini(TextToPath(path_));
+  ini.WriteStrings("n", {{"1", "a"}, {"2", "c"}, {"3", ""}});
+  EXPECT_EQ(FileBytes(path_), "; kept\r\n[n]\r\n2=c\r\n1=a\r\n3=\r\n[o]\r\nx=1\r\n");
+  EXPECT_EQ(ini.ReadString("n", "1", "def"), "a");
+
+  // A bad entry anywhere in the list stops the whole write, the entries before it included.
+  EXPECT_THROW(ini.WriteStrings("n", {{"1", "z"}, {"2", "bad\nvalue"}}), IniFileError);
+  EXPECT_EQ(ini.ReadString("n", "1", "def"), "a");
+  if (MakeImmutable(path_)) {
+    EXPECT_THROW(ini.WriteStrings("n", {{"1", "z"}}), IniFileError);
+    EXPECT_EQ(ini.ReadString("n", "1", "def"), "a");
+  }
+}
+
 TEST_F(IniFileOnDisk, EachReadSeesAnotherWritersChange) {
   IniFile ini(TextToPath(path_));
   ini.WriteString("s", "k", "1");
