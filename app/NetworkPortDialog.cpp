@@ -26,6 +26,7 @@ NetworkPortDialog::NetworkPortDialog(const QString& initial, QWidget* parent) : 
   // Room for an IPv6 address with its port.
   entry->setMinimumWidth(entry->fontMetrics().horizontalAdvance(
       QStringLiteral("rfc2217://[fe80::1234:5678:9abc:def0]:65535")));
+  entry->selectAll();  // typing replaces the name offered
   prompt->setBuddy(entry);
   layout->addWidget(entry);
   problem = new QLabel(this);
