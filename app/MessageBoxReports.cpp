@@ -27,11 +27,13 @@ class ScreenCentredMessageBox : public QMessageBox {
 }  // namespace
 
 void MessageBoxReports::ShowException(const QString& message) {
-  ErrorBox(message)->exec();
+  if (!silenced_)
+    ErrorBox(message)->exec();
 }
 
 void MessageBoxReports::ShowMessage(const QString& text) {
-  PlainBox(text)->exec();
+  if (!silenced_)
+    PlainBox(text)->exec();
 }
 
 std::unique_ptr<QMessageBox> MessageBoxReports::ErrorBox(const QString& message) const {

@@ -12,8 +12,12 @@ class MessageBoxReports : public Reports {
   // Boxes captioned title. Never throws.
   explicit MessageBoxReports(QString title) : title_(std::move(title)) {}
 
+  // Both show nothing once Silence was called.
   void ShowException(const QString& message) override;
   void ShowMessage(const QString& text) override;
+
+  // Shows no more boxes: the program is ending, and a box would hold it up. Never throws.
+  void Silence() noexcept { silenced_ = true; }
 
   // Returns the standard error box for message: stop icon, one OK button, ErrorBoxText's text.
   std::unique_ptr<QMessageBox> ErrorBox(const QString& message) const;
@@ -23,4 +27,5 @@ class MessageBoxReports : public Reports {
 
  private:
   QString title_;
+  bool silenced_ = false;
 };

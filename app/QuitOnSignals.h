@@ -2,6 +2,8 @@
 
 #include <QObject>
 
+#include <functional>
+
 class QSocketNotifier;
 
 // Ends the program in an orderly way on SIGTERM, SIGINT and SIGHUP: the windows close and are
@@ -9,8 +11,9 @@ class QSocketNotifier;
 // exit. One per process, made after the application object.
 class QuitOnSignals : public QObject {
  public:
-  // Catches the three signals from now on. Throws std::runtime_error when the system refuses.
-  QuitOnSignals();
+  // Catches the three signals from now on; beforeQuit runs first when one comes. Throws
+  // std::runtime_error when the system refuses.
+  explicit QuitOnSignals(std::function<void()> beforeQuit = {});
   // Gives the three signals back their default action. Never throws.
   ~QuitOnSignals() override;
   QuitOnSignals(const QuitOnSignals&) = delete;
@@ -22,6 +25,7 @@ class QuitOnSignals : public QObject {
  private:
   void Quit();
 
+  std::function<void()> beforeQuit_;
   QSocketNotifier* notifier_ = nullptr;
   int received_ = 0;
 };

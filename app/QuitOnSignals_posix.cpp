@@ -11,6 +11,7 @@
 
 #include <array>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -28,7 +29,8 @@ void OnSignal(int signal) {
 
 }  // namespace
 
-QuitOnSignals::QuitOnSignals() {
+QuitOnSignals::QuitOnSignals(std::function<void()> beforeQuit)
+    : beforeQuit_(std::move(beforeQuit)) {
   if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, wakeFds) != 0)
     throw std::runtime_error("socketpair failed");
   notifier_ = new QSocketNotifier(wakeFds[1], QSocketNotifier::Read, this);
@@ -56,6 +58,8 @@ void QuitOnSignals::Quit() {
     if (received_ == 0)
       received_ = number;
   }
+  if (beforeQuit_)
+    beforeQuit_();
   // Closing the windows also ends a message box's own loop; the main loop then returns.
   QApplication::closeAllWindows();
   QCoreApplication::quit();

@@ -1,7 +1,10 @@
 #include "QuitOnSignals.h"
 
+#include <utility>
+
 // A window program on Windows gets no TERM, INT or HUP: closing it is the only way out.
-QuitOnSignals::QuitOnSignals() = default;
+QuitOnSignals::QuitOnSignals(std::function<void()> beforeQuit)
+    : beforeQuit_(std::move(beforeQuit)) {}
 
 QuitOnSignals::~QuitOnSignals() = default;
 

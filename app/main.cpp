@@ -72,13 +72,13 @@ int main(int argc, char* argv[]) {
   if (!leftover.isEmpty())
     return Refuse(leftover);
 
-  // A TERM, INT or HUP ends the run like closing the window, so an open port is let go; the exit
-  // status still tells which signal it was.
-  const QuitOnSignals quitOnSignals;
-
   StartupInputs inputs = StartupInputsOfThisProcess();
   inputs.firstPort = line.port;
   MessageBoxReports reports(ApplicationTitle(inputs.executablePath));
+
+  // A TERM, INT or HUP ends the run like closing the window, so an open port is let go; the exit
+  // status still tells which signal it was. The start-up steps left after it show no box.
+  const QuitOnSignals quitOnSignals([&reports] { reports.Silence(); });
 
   MainWindow mainWindow(inputs, reports);
   ChannelNamesDialog channelNamesDialog(mainWindow);

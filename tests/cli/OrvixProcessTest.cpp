@@ -15,7 +15,9 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 namespace {
 
@@ -107,6 +109,22 @@ TEST_F(OrvixProcessTest, ATermSignalLetsGoOfThePort) {
     for (const std::string& name : LockFileNames(controller.SlavePath()))
       EXPECT_FALSE(fs::exists(dir + "/" + name)) << dir << "/" << name;
   }
+}
+
+// A TERM while a start-up box waits for the operator ends Orvix too, without the boxes that the
+// rest of the start-up would show.
+TEST_F(OrvixProcessTest, ATermSignalDuringTheStartUpBoxesEndsTheRun) {
+  ChildSetup setup;
+  setup.environment = {{"QT_QPA_PLATFORM", "offscreen"}};
+  const std::string missing = folder_.filePath("no-such-line").toStdString();
+  ChildProcess orvix(program_, {"--port", missing}, setup);
+  // The box "串口坏或者已被占用！" is up once the settings folder Save exists and a moment passed.
+  for (int i = 0; i < 200 && !fs::exists(folder_.filePath("Save").toStdString()); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  ASSERT_EQ(orvix.Wait(0), -1) << "ended: " << orvix.Errors();
+  orvix.Signal(SIGTERM);
+  EXPECT_EQ(orvix.Wait(), 128 + SIGTERM) << orvix.Errors();
 }
 
 }  // namespace
