@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <utility>
 
 namespace {
 
@@ -181,27 +180,6 @@ TcpSocket::TcpSocket(const SocketAddress& address, Deadline deadline)
     Close();
     throw SerialPortError(SerialStep::kOpen, error);
   }
-}
-
-TcpSocket::~TcpSocket() {
-  Close();
-}
-
-TcpSocket::TcpSocket(TcpSocket&& other) noexcept
-    : socket_(std::exchange(other.socket_, -1)),
-      wakeRead_(std::exchange(other.wakeRead_, -1)),
-      wakeWrite_(std::exchange(other.wakeWrite_, -1)),
-      woken_(std::move(other.woken_)) {}
-
-TcpSocket& TcpSocket::operator=(TcpSocket&& other) noexcept {
-  if (this != &other) {
-    Close();
-    socket_ = std::exchange(other.socket_, -1);
-    wakeRead_ = std::exchange(other.wakeRead_, -1);
-    wakeWrite_ = std::exchange(other.wakeWrite_, -1);
-    woken_ = std::move(other.woken_);
-  }
-  return *this;
 }
 
 bool TcpSocket::IsOpen() const noexcept {
