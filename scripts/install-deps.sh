@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running and testing need, when any is missing.
-# Usage: scripts/install-deps.sh run|package|test
+# Usage: scripts/install-deps.sh run|package|test|qt-mingw
 set -euo pipefail
 
 packages=(cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev fonts-wqy-microhei
@@ -15,6 +15,12 @@ if [ "${1:-run}" = test ]; then
   packages+=(ser2net)
   # The Windows build of link/ and the settings layer, and Wine to run its tests.
   packages+=(mingw-w64 g++-mingw-w64-x86-64-posix googletest wine wine64)
+fi
+
+# Building Qt for Windows from Debian's source (scripts/build-qt-mingw.sh), with the host's Qt tools.
+if [ "${1:-run}" = qt-mingw ]; then
+  packages=(cmake ninja-build xz-utils qt6-base-dev qt6-base-dev-tools mingw-w64
+    g++-mingw-w64-x86-64-posix)
 fi
 
 missing=()
