@@ -7,37 +7,29 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh test
 
-jobs=$(nproc)
+# The presets' workflows (CMakePresets.json): configure, build and test, warnings as errors.
+export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
+export CTEST_PARALLEL_LEVEL=${CTEST_PARALLEL_LEVEL:-$(nproc)}
 export QT_QPA_PLATFORM=offscreen
 
 echo "== normal build"
-cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr >/dev/null
-cmake --build build-test -j"$jobs"
-ctest --test-dir build-test --output-on-failure -j"$jobs"
+cmake --workflow --preset test
 
 echo "== sanitizer build"
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DORVIX_SANITIZE=ON -DORVIX_BENCH=OFF >/dev/null
-cmake --build build-asan -j"$jobs"
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
-UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir build-asan --output-on-failure -j"$jobs"
+cmake --workflow --preset asan
 
 if command -v wine >/dev/null && command -v x86_64-w64-mingw32-g++-posix >/dev/null &&
   [ -f /usr/src/googletest/CMakeLists.txt ]; then
   echo "== Windows build (MinGW), tests under Wine"
-  cmake --preset mingw-wine >/dev/null
-  cmake --build --preset mingw-wine -j"$jobs"
   # The Wine tests share one prefix and take turns; a test that cannot seal Wine off is skipped.
-  ctest --preset mingw-wine
+  cmake --workflow --preset mingw-wine
 else
   echo "wine, mingw-w64 or the googletest sources not found: Windows tests skipped"
 fi
 
 if command -v clang++ >/dev/null; then
   echo "== fuzz targets"
-  cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DORVIX_FUZZ=ON >/dev/null
-  cmake --build build-fuzz -j"$jobs"
+  cmake --workflow --preset fuzz
   for f in build-fuzz/tests/fuzz/fuzz_*; do
     [ -x "$f" ] || continue
     name=$(basename "$f")
