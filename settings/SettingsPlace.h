@@ -16,7 +16,7 @@ struct SettingsPlace {
 // What the place depends on, as DefaultSettingsPlace finds it on the system.
 struct PlaceFacts {
   bool besideWritable = false;        // the executable's folder may hold the settings
-  std::filesystem::path configHome;   // $XDG_CONFIG_HOME, empty when not set
+  std::filesystem::path configHome;   // $XDG_CONFIG_HOME (%APPDATA% on Windows), empty when not set
   std::filesystem::path home;         // $HOME, empty when not set
   std::filesystem::path accountHome;  // the home folder the user database gives, or empty
 };
@@ -30,7 +30,8 @@ SettingsPlace SettingsPlaceFor(const std::filesystem::path& executablePath,
                                const PlaceFacts& facts);
 
 // Returns the place for the executable at executablePath with the facts of this process and
-// system (on Windows always beside the executable). Never throws but for lack of memory.
+// system (on Windows: beside the executable when its folder takes new files and is not under
+// Program Files, else in %APPDATA%). Never throws but for lack of memory.
 SettingsPlace DefaultSettingsPlace(const std::filesystem::path& executablePath);
 
 // Makes the folders place needs when missing: the user's folder with its parents (private to the

@@ -2,9 +2,12 @@
 #include "SavePlace.h"
 #include "StartInPlace.h"
 #include "TempFolder.h"
+#include "UnderWine.h"
 
 #include <gtest/gtest.h>
 
+#include <objbase.h>
+#include <shlobj.h>
 #include <windows.h>
 
 #include <string>
@@ -66,6 +69,43 @@ TEST(StartInPlace, WorksInAFolderNamedInChinese) {
   EXPECT_EQ(FileBytes(folder / L"SaveIRpatch.ini"), kStartInPlaceSettings);
   EXPECT_EQ(NamesIn(folder), (Names{L"Save", L"SaveIRpatch.ini", L"遥控.exe"}));
   EXPECT_EQ(NamesIn(folder / L"Save"), Names{});
+}
+
+fs::path KnownFolder(REFKNOWNFOLDERID id) {
+  PWSTR path = nullptr;
+  fs::path result;
+  if (SUCCEEDED(SHGetKnownFolderPath(id, KF_FLAG_DEFAULT, nullptr, &path)))
+    result = path;
+  CoTaskMemFree(path);
+  return result;
+}
+
+// A copy installed under Program Files keeps the names in the user's application data, even when
+// the user may write there (an administrator; root under Wine), and leaves its folder as it was.
+TEST(StartInPlace, AnInstalledCopyKeepsTheNamesInTheUsersApplicationData) {
+  // It writes %APPDATA%\Orvix: only in the test's own Wine prefix, never a real user's.
+  if (!RunningUnderWine())
+    GTEST_SKIP() << "writes the user's own %APPDATA%\\Orvix";
+  const fs::path programFiles = KnownFolder(FOLDERID_ProgramFiles);
+  const fs::path appData = KnownFolder(FOLDERID_RoamingAppData);
+  ASSERT_FALSE(programFiles.empty());
+  ASSERT_FALSE(appData.empty());
+  const fs::path folder = programFiles / L"Orvix 测试";
+  const fs::path own = appData / L"Orvix";
+  std::error_code ignored;
+  fs::remove_all(folder, ignored);
+  fs::remove_all(own, ignored);
+  fs::create_directory(folder);
+  const fs::path program = folder / L"Orvix.exe";
+  ASSERT_TRUE(CopyFileW(RunningExecutablePath().c_str(), program.c_str(), TRUE));
+
+  EXPECT_EQ(RunProgram(program, L"--start-in-default-place"), 0);
+  EXPECT_EQ(FileBytes(own / L"SaveIRpatch.ini"), kStartInPlaceSettings);
+  EXPECT_TRUE(fs::is_directory(own / L"Save"));
+  EXPECT_EQ(NamesIn(folder), Names{L"Orvix.exe"});
+
+  fs::remove_all(folder, ignored);
+  fs::remove_all(own, ignored);
 }
 
 TEST(CreateDirectoryIfMissing, MakesTheFolderAndLeavesWhatIsThereAlone) {
