@@ -1,6 +1,7 @@
 # Cross-compiling for 64-bit Windows with Debian's mingw-w64 (the posix thread model, which has
-# std::thread and std::mutex). Programs are linked statically, so they run under Wine or on Windows
-# without MinGW's DLLs beside them.
+# std::thread and std::mutex). Programs without Qt are linked statically, so they run under Wine or
+# on Windows without MinGW's DLLs beside them; with Qt (ORVIX_MINGW_SHARED_RUNTIME) they share
+# MinGW's runtime DLLs with Qt's libraries, one C++ runtime in the process.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 
@@ -15,4 +16,6 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
+if(NOT ORVIX_MINGW_SHARED_RUNTIME)
+  set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
+endif()

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running and testing need, when any is missing.
-# Usage: scripts/install-deps.sh run|package|test|qt-mingw
+# Usage: scripts/install-deps.sh run|package|test|qt-mingw|windows
 set -euo pipefail
 
 packages=(cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev fonts-wqy-microhei
@@ -21,6 +21,13 @@ fi
 if [ "${1:-run}" = qt-mingw ]; then
   packages=(cmake ninja-build xz-utils qt6-base-dev qt6-base-dev-tools mingw-w64
     g++-mingw-w64-x86-64-posix)
+fi
+# The whole program for Windows, its zip and installer, and its window tests under Wine
+# (scripts/windows.sh).
+if [ "${1:-run}" = windows ]; then
+  packages=(cmake ninja-build xz-utils qt6-base-dev qt6-base-dev-tools qt6-translations-l10n
+    mingw-w64 g++-mingw-w64-x86-64-posix nsis zip wine wine64 xvfb openbox xdotool x11-apps
+    fonts-wqy-microhei)
 fi
 
 missing=()

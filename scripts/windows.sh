@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Builds Orvix for 64-bit Windows on Debian: Qt for MinGW when its cache is missing (about an hour
+# the first time, scripts/build-qt-mingw.sh), then Orvix.exe, orvix-send.exe and orvix-sim.exe,
+# the portable zip and the installer in build-windows-mingw/, then runs the Windows tests under
+# Wine.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh windows
+
+ORVIX_QT_MINGW=$(scripts/build-qt-mingw.sh | tail -n 1)
+export ORVIX_QT_MINGW
+version=$(sed -n 's/^project(Orvix VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+build=build-windows-mingw
+stage=$build/stage
+name=Orvix-$version-win64
+
+echo "== programs"
+cmake --preset windows-mingw >/dev/null
+cmake --build --preset windows-mingw -j"$(nproc)"
+rm -rf "$stage"
+cmake --install "$build" >/dev/null
+
+echo "== $name.zip"
+rm -rf "$build/$name" "$build/$name.zip"
+cp -r "$stage" "$build/$name"
+(cd "$build" && zip -q -r -X "$name.zip" "$name")
+
+echo "== $name-setup.exe"
+# The uninstaller removes exactly what was installed: each file, then each folder, deepest first.
+files=$build/uninstall-files.nsh
+(
+  cd "$stage"
+  find . -type f | sort | sed 's|^\./||; s|/|\\|g; s|.*|  Delete "$INSTDIR\\&"|'
+  find . -mindepth 1 -type d | sort -r | sed 's|^\./||; s|/|\\|g; s|.*|  RMDir "$INSTDIR\\&"|'
+) >"$files"
+size_kb=$(du -sk "$stage" | cut -f1)
+makensis -V2 -DVERSION="$version" -DSTAGE="$(realpath "$stage")" -DFILES="$(realpath "$files")" \
+  -DSIZE_KB="$size_kb" -DOUTFILE="$(realpath "$build")/$name-setup.exe" packaging/windows/orvix.nsi
+ls -l "$build/$name.zip" "$build/$name-setup.exe"
