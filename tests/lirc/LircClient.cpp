@@ -70,6 +70,24 @@ bool LircClient::Write(const std::string& text) {
   return true;
 }
 
+std::size_t LircClient::WriteUntilRefused(const std::string& chunk, std::size_t limit) {
+  std::size_t written = 0;
+  std::size_t at = 0;
+  while (written < limit) {
+    pollfd p{fd_, POLLOUT, 0};
+    if (poll(&p, 1, 500) != 1) {
+      break;
+    }
+    const ssize_t n = send(fd_, chunk.data() + at, chunk.size() - at, MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (n <= 0) {
+      break;
+    }
+    written += static_cast<std::size_t>(n);
+    at = (at + static_cast<std::size_t>(n)) % chunk.size();
+  }
+  return written;
+}
+
 std::string LircClient::ReadReplies(int replies) {
   std::string text;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);

@@ -17,6 +17,9 @@ class LircClient {
   int fd() const { return fd_; }
   // Writes all of text; false when the server is gone.
   bool Write(const std::string& text);
+  // Writes chunk again and again until limit bytes are out or the server has taken nothing for
+  // half a second; returns the bytes written.
+  std::size_t WriteUntilRefused(const std::string& chunk, std::size_t limit);
   // Returns what has come until `replies` packets have ended ("END\n" lines), the server closed,
   // or 10 s passed.
   std::string ReadReplies(int replies);

@@ -200,6 +200,23 @@ TEST_F(LircServerTest, ASlowSendHoldsUpNoOtherClient) {
   EXPECT_EQ(sender.ReadReplies(2), "BEGIN\nSEND_ONCE TV Power\nSUCCESS\nEND\n" + kVersionReply);
 }
 
+TEST_F(LircServerTest, RequestsSentWhileASendIsOutAreLeftInTheSocketNotBuffered) {
+  Start();
+  controller.Hold();
+  LircClient client(socketPath);
+  ASSERT_TRUE(client.Write("SEND_ONCE TV Power\n"));
+  std::string versions;
+  for (int i = 0; i < 1000; ++i) {
+    versions += "VERSION\n";
+  }
+  // The server stops reading: what is written stays in the sockets' own buffers.
+  const std::size_t limit = 64u << 20;
+  EXPECT_LT(client.WriteUntilRefused(versions, limit), limit / 4);
+  controller.Release();
+  const std::string replies = client.ReadReplies(3);
+  EXPECT_EQ(replies.rfind("BEGIN\nSEND_ONCE TV Power\nSUCCESS\nEND\n" + kVersionReply, 0), 0u);
+}
+
 TEST_F(LircServerTest, SilentClientsAndLinesWithoutEndHoldUpNobody) {
   Start();
   LircClient silent(socketPath);
