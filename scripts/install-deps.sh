@@ -13,6 +13,8 @@ if [ "${1:-run}" = test ]; then
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev)
   # A serial port server in front of a pseudo-terminal, for the tests of network ports.
   packages+=(ser2net)
+  # The lircd client irsend, for the tests of the lircd socket server.
+  packages+=(lirc)
   # The Windows build of link/ and the settings layer, and Wine to run its tests.
   packages+=(mingw-w64 g++-mingw-w64-x86-64-posix googletest wine wine64)
 fi
