@@ -106,8 +106,8 @@ TEST_F(PortOpening, WithNoChannelSelectedAnOpeningSendsNothing) {
 TEST_F(PortOpening, AFailedChannelFrameIsReportedAndThePortStaysOpen) {
   Start();
   ClickChannel(4);
-  Toggle();  // close
-  PtyController* vanishing = &com1;
+  Toggle();                            // close
+  PtyController* vanishing = nullptr;  // the line whose controller goes at the next opening
   window->port->AddConnectedListener([&vanishing](bool connected) {
     if (connected && vanishing != nullptr)
       std::exchange(vanishing, nullptr)->CloseMaster();
