@@ -273,6 +273,7 @@ void MainWindow::TogglePort() {
       return;
     }
     RememberNetworkPort();
+    SelectChannel();  // the controller behind the new line learns the channel the window shows
     return;
   }
   port->Close();
@@ -280,6 +281,7 @@ void MainWindow::TogglePort() {
 }
 
 void MainWindow::ChoosePort() {
+  const std::string before = port->Port();
   try {
     portChooser->Choose();
   } catch (const std::exception& error) {
@@ -295,6 +297,9 @@ void MainWindow::ChoosePort() {
   ShowPortState();
   if (port->Connected())
     RememberNetworkPort();
+  // Closed, a choice only changes the name; open on another name, the port was opened anew.
+  if (port->Connected() && port->Port() != before)
+    SelectChannel();
 }
 
 void MainWindow::TypeNetworkPort() {

@@ -50,8 +50,10 @@ class MainWindow : public QWidget {
   // Returns the reports every handler's error goes to.
   Reports& ReportsTo() const noexcept { return reports_; }
 
-  // Opens the port when the toggle reads "打开串口" (any failure: the port-busy message), closes it
-  // otherwise. Throws SerialPortError when closing fails.
+  // Opens the port when the toggle reads "打开串口" (any failure: the port-busy message) and sends
+  // the selected channel's channel-select frame on it, as SelectChannel does; closes it otherwise.
+  // Throws SerialPortError when closing fails, or when that frame cannot be sent (the port stays
+  // open).
   void TogglePort();
   // Sends the selected channel's channel-select frame and loads its key names; nothing while no
   // channel is selected. Throws SerialPortError when the frame cannot be sent.
@@ -69,8 +71,10 @@ class MainWindow : public QWidget {
   // Relabels every key with the current channel's key names. Never throws.
   void LoadKeyNames();
 
-  // The port chooser's handler: sets the port name to the chosen entry. Throws SerialPortError when
-  // the reopening fails; the toggle then reads "打开串口".
+  // The port chooser's handler: sets the port name to the chosen entry; an open port opened anew
+  // on it gets the selected channel's channel-select frame, as SelectChannel sends. Throws
+  // SerialPortError when the reopening fails (the toggle then reads "打开串口"), or when that frame
+  // cannot be sent (the port stays open).
   void ChoosePort();
   // The handler of the chooser's asking entry: asks for a network port name in a small dialog and
   // chooses it as ChoosePort does; nothing when the dialog is cancelled. Throws as ChoosePort.

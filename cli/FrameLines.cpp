@@ -1,6 +1,7 @@
 #include "FrameLines.h"
 
 #include "HexText.h"
+#include "PrintableText.h"
 #include "SimulatedController.h"
 
 #include <QJsonDocument>
@@ -13,15 +14,6 @@ QString Hex(const std::string& bytes) {
   for (const char byte : bytes)
     parts << QString::fromStdString(ByteToHex(std::uint8_t(byte)));
   return parts.join(u' ');
-}
-
-// Names come from a file anyone may edit: no control character reaches the terminal.
-QString Printable(QString text) {
-  for (QChar& c : text) {
-    if (c.category() == QChar::Other_Control)
-      c = u'?';
-  }
-  return text;
 }
 
 QJsonValue NameOrNull(const QString& name) {
@@ -47,7 +39,7 @@ QString KindName(DecodedFrame::Kind kind) {
 QString TextLine(const FrameAccount& account, const QDateTime& at) {
   return QStringLiteral("%1  %2  %3")
       .arg(at.toString(QStringLiteral("HH:mm:ss.zzz")), Hex(account.frame.bytes),
-           Printable(account.words));
+           Printable(account.words));  // names come from a file anyone may edit
 }
 
 QByteArray JsonLine(const FrameAccount& account, const QDateTime& at) {

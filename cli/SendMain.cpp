@@ -5,6 +5,7 @@
 #include "OrvixVersion.h"
 #include "PathText.h"
 #include "PortNames.h"
+#include "PrintableText.h"
 #include "SendCommandLine.h"
 #include "SendPlan.h"
 #include "SerialPort.h"
@@ -32,13 +33,16 @@ void Print(std::FILE* stream, const QString& text) {
   std::fflush(stream);
 }
 
+// Messages carry arguments, and names and paths they led to: no control character in them
+// reaches the terminal.
 int Fail(const Failure& failure) {
-  Print(stderr, QStringLiteral("orvix-send: %1\n").arg(failure.message));
+  Print(stderr, QStringLiteral("orvix-send: %1\n").arg(Printable(failure.message)));
   return failure.exitStatus;
 }
 
 int Refuse(const QString& why) {
-  return Fail({QStringLiteral("%1\nTry 'orvix-send --help'.").arg(why), EX_USAGE});
+  Print(stderr, QStringLiteral("orvix-send: %1\nTry 'orvix-send --help'.\n").arg(Printable(why)));
+  return EX_USAGE;
 }
 
 // Sends steps on the open port in order, stopping at a stop signal; returns the exit status.

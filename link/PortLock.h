@@ -31,8 +31,9 @@ class PortLockFile {
   // Holds no lock.
   PortLockFile() = default;
   // Writes this process's lock for devicePath into the first of lockDirs that takes it, in place
-  // of a lock of an ended process; holds none when no folder takes it. Throws SerialPortError
-  // "Unable to open com port" with EBUSY when a live process's lock is there.
+  // of a stale lock (of an ended process, or a file that names no process); holds none when no
+  // folder takes it. Throws SerialPortError "Unable to open com port" with EBUSY when a live
+  // process's lock is there.
   PortLockFile(const std::string& devicePath, const std::vector<std::string>& lockDirs);
   // Removes the lock; never throws.
   ~PortLockFile();

@@ -22,9 +22,10 @@ constexpr char kLockPrefix[] = "LCK..";
 constexpr std::size_t kLockReadLimit = 128;
 constexpr int kReplaceAttempts = 3;
 
-// What a lock file holds.
+// What a lock file holds: a process id, bytes that name no process, or nothing this process can
+// read (not a file, no permission).
 struct LockContent {
-  enum Kind { kMissing, kPid, kUnreadable } kind = kMissing;
+  enum Kind { kMissing, kPid, kGarbage, kUnreadable } kind = kMissing;
   pid_t pid = 0;
 };
 
@@ -66,7 +67,7 @@ LockContent ReadLock(const std::string& path) {
   if (n < 0)
     return {LockContent::kUnreadable};
   const auto pid = ParsePid(std::string_view(buffer, std::size_t(n)));
-  return pid ? LockContent{LockContent::kPid, *pid} : LockContent{LockContent::kUnreadable};
+  return pid ? LockContent{LockContent::kPid, *pid} : LockContent{LockContent::kGarbage};
 }
 
 // A process that exists, though perhaps another user's; this process's own locks are no other's.
@@ -92,7 +93,8 @@ std::string WriteTempLock(const std::string& dir, const std::string& content) {
 enum class Placed { kPlaced, kBusy, kSkipped };
 
 // Links the finished lock at temp to target, so no reader ever sees a lock half written; a lock
-// of an ended process (or a leftover of this one, whose ports hold their flock by now) gives way.
+// of an ended process (or a leftover of this one, whose ports hold their flock by now) gives way,
+// and so does one that names no process (random bytes, a file a crashed writer left empty).
 Placed PlaceLock(const std::string& temp, const std::string& target) {
   for (int attempt = 0; attempt < kReplaceAttempts; ++attempt) {
     if (::link(temp.c_str(), target.c_str()) == 0)
@@ -101,12 +103,11 @@ Placed PlaceLock(const std::string& temp, const std::string& target) {
       return Placed::kSkipped;
     const LockContent lock = ReadLock(target);
     if (lock.kind == LockContent::kUnreadable)
-      return Placed::kSkipped;  // another program's file, perhaps being written: left alone
-    if (lock.kind == LockContent::kPid) {
-      if (IsLiveOtherProcess(lock.pid))
-        return Placed::kBusy;
+      return Placed::kSkipped;  // not ours to judge: left alone
+    if (lock.kind == LockContent::kPid && IsLiveOtherProcess(lock.pid))
+      return Placed::kBusy;
+    if (lock.kind != LockContent::kMissing)
       ::unlink(target.c_str());
-    }
   }
   return Placed::kSkipped;
 }

@@ -113,7 +113,7 @@ TEST_F(KeyPad, APressWithThePortClosedSendsNothingAndChangesNothing) {
 
   QTest::mouseClick(window->portToggle, Qt::LeftButton);  // open again
   ClickKey(9);
-  EXPECT_EQ(Sent(), KeyFrame(9));
+  EXPECT_EQ(Sent(), ChannelFrame(0) + KeyFrame(9));
   EXPECT_EQ(window->currentKey, 9);
   EXPECT_EQ(window->renameEdit->text(), QStringLiteral("IRButton9"));
 }

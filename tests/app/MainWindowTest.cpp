@@ -198,8 +198,8 @@ TEST_F(MainWindowTest, ToggleClosesAndOpensThePort) {
   EXPECT_TRUE(window->portLamp->Lit());
   EXPECT_EQ(window->portToggle->text(), QStringLiteral("关闭串口"));
   EXPECT_TRUE(reports.shown.isEmpty());
-  // Toggling sends nothing.
-  EXPECT_EQ(Sent(), "");
+  // The opening tells the controller the selected channel; the closing sends nothing.
+  EXPECT_EQ(Sent(), ChannelFrame(0));
 }
 
 TEST_F(MainWindowTest, ChoosingAPortWhileOpenMovesTheLineThere) {
@@ -212,7 +212,7 @@ TEST_F(MainWindowTest, ChoosingAPortWhileOpenMovesTheLineThere) {
   EXPECT_EQ(window->port->Port(), "COM2");
   EXPECT_EQ(window->portToggle->text(), QStringLiteral("关闭串口"));
   ClickKey(3);
-  EXPECT_EQ(com2.ReadAll(), KeyFrame(3));
+  EXPECT_EQ(com2.ReadAll(), ChannelFrame(0) + KeyFrame(3));
   EXPECT_EQ(Sent(), "");
   EXPECT_TRUE(reports.shown.isEmpty());
 }
@@ -226,7 +226,7 @@ TEST_F(MainWindowTest, ChoosingAPortWhileClosedOnlyChangesTheName) {
   QTest::mouseClick(window->portToggle, Qt::LeftButton);
   EXPECT_TRUE(window->port->Connected());
   ClickChannel(1);
-  EXPECT_EQ(com2.ReadAll(), ChannelFrame(1));
+  EXPECT_EQ(com2.ReadAll(), ChannelFrame(0) + ChannelFrame(1));
 }
 
 TEST_F(MainWindowTest, AFailedReopeningLeavesThePortClosedAndTheToggleReadyToOpen) {

@@ -185,7 +185,7 @@ TEST_P(NetworkPortsThroughSer2Net, ATypedNameOpensCarriesFramesAndIsRememberedFi
   EXPECT_TRUE(window->port->Connected());
 
   ClickKey(42);
-  EXPECT_EQ(com2.Read(8), KeyFrame(42));
+  EXPECT_EQ(com2.Read(16), ChannelFrame(0) + KeyFrame(42));
   ClickChannel(5);
   EXPECT_EQ(com2.Read(8), ChannelFrame(5));
   EXPECT_EQ(Sent(), "");
@@ -201,7 +201,7 @@ TEST_P(NetworkPortsThroughSer2Net, ATypedNameOpensCarriesFramesAndIsRememberedFi
   window->portChooser->setCurrentText(name);
   ASSERT_TRUE(window->port->Connected());
   ClickKey(1);
-  EXPECT_EQ(com2.Read(8), KeyFrame(1));
+  EXPECT_EQ(com2.Read(16), ChannelFrame(5) + KeyFrame(1));
   EXPECT_TRUE(ReadSettings().contains("1=" + name.toLatin1()));
 }
 
@@ -225,7 +225,7 @@ TEST_F(NetworkPorts, ANameChosenWhileClosedIsRememberedWhenTheToggleOpensIt) {
   ASSERT_TRUE(window->port->Connected()) << reports.shown.join('\n').toStdString();
   EXPECT_TRUE(ReadSettings().contains("1=" + name.toLatin1()));
   ClickKey(2);
-  EXPECT_EQ(com2.Read(8), KeyFrame(2));
+  EXPECT_EQ(com2.Read(16), ChannelFrame(0) + KeyFrame(2));
 }
 
 TEST_F(NetworkPorts, ARememberingTheFileRefusesIsShownAndLosesNoName) {
@@ -241,7 +241,7 @@ TEST_F(NetworkPorts, ARememberingTheFileRefusesIsShownAndLosesNoName) {
             QStringList({QStringLiteral("error: Unable to write to %1.").arg(SettingsPath())}));
   EXPECT_TRUE(window->port->Connected());
   ClickKey(9);
-  EXPECT_EQ(com2.Read(8), KeyFrame(9));
+  EXPECT_EQ(com2.Read(16), ChannelFrame(0) + KeyFrame(9));
   // Still offered after the choice moved away from it.
   window->portChooser->setCurrentText(QStringLiteral("COM1"));
   window->portChooser->showPopup();

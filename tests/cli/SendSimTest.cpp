@@ -20,6 +20,7 @@
 #include <sysexits.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <regex>
@@ -172,6 +173,43 @@ TEST_F(SendSimTest, FailuresExitWithTheirStatusAndSendNothing) {
   // Nothing reached the line: the next frame is the next one sent.
   EXPECT_EQ(Send({"key", "9"}).status, 0);
   EXPECT_EQ(NextFrame(), "key 3E 09 01 00 00 00 00 0D 按键 9（尚未选择通道）");
+}
+
+// Arguments and the names and paths they bring are anyone's text: a control character in them
+// reaches the terminal as "?", so no message clears the screen or rewrites a line.
+TEST_F(SendSimTest, ControlCharactersInMessagesShowAsQuestionMarks) {
+  const std::string missing = folder_.filePath("no\x1b[2J.ini").toStdString();
+  const std::string shownMissing = folder_.filePath("no?[2J.ini").toStdString();
+  const struct {
+    std::vector<std::string> arguments;
+    std::string message;  // the first line of standard error
+  } cases[] = {
+      {{"--port", link_, "\x1b[2J"},
+       "orvix-send: '?[2J' is not an action: channel N|NAME, key N|NAME or wait MS"},
+      {{"--port", link_, "--\x1b[2J", "key", "1"}, "orvix-send: Unknown option '?[2J'."},
+      {{"--port", link_, "--settings", settings_, "channel", "\x1b]0;x\x07"},
+       "orvix-send: no channel is named '?]0;x?'"},
+      {{"--port", link_, "--settings", settings_, "channel", "3", "key",
+        "\r\xc2\x9b"
+        "2J"},
+       "orvix-send: no key on channel 3（客厅） is named '??2J'"},
+      {{"--port", link_, "wait", "\t1"}, "orvix-send: wait ?1: give milliseconds, 0 to 2147483647"},
+      {{"--port", link_, "--settings", missing, "channel", "客厅"},
+       "orvix-send: no channel is named '客厅' (there is no settings file " + shownMissing + ")"},
+      {{"--port", "dir/\x1b[2J", "key", "1"},
+       "orvix-send: 'dir/?[2J' names no port: give COMn, a name under /dev or an absolute path"},
+      {{"--port", "/nonexistent/\x1b[2J", "key", "1"},
+       "orvix-send: port /nonexistent/?[2J does not exist [Unable to open com port (Error: 2)]"},
+  };
+  for (const auto& c : cases) {
+    const RunResult result = RunProgram(ORVIX_SEND, c.arguments);
+    EXPECT_NE(result.status, 0) << c.message;
+    EXPECT_EQ(result.err.substr(0, result.err.find('\n')), c.message);
+    const auto control = std::find_if(result.err.begin(), result.err.end(), [](char byte) {
+      return (byte >= 0 && byte < 0x20 && byte != '\n') || byte == 0x7f;
+    });
+    EXPECT_EQ(control, result.err.end()) << result.err;
+  }
 }
 
 TEST_F(SendSimTest, BusyPortAndNoPermission) {

@@ -64,7 +64,7 @@ TEST_F(StartPortTest, UnlistedPathIsOfferedSelectedAndOpened) {
   window->portChooser->setCurrentIndex(window->portChooser->findText(QString::fromStdString(link)));
   EXPECT_EQ(window->port->Port(), link);
   window->PressKey(37);
-  EXPECT_EQ(Sent(), KeyFrame(37));
+  EXPECT_EQ(Sent(), ChannelFrame(0) + KeyFrame(37));
 }
 
 // A network port named on the command line is listed with the network ports, selected, and kept

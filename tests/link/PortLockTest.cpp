@@ -155,33 +155,34 @@ TEST_F(PortLockTest, LiveProcessesLockMakesThePortBusy) {
   }
 }
 
-TEST_F(PortLockTest, LocksOfEndedProcessesAndUnreadableLocksAreIgnored) {
-  const struct {
-    std::string content;
-    bool replaced;  // by ours; otherwise ours goes to the next folder
-  } cases[] = {
-      {Hdb(EndedPid()), true},
-      {Hdb(getpid()), true},  // a leftover of this process: none of its ports holds the line
-      {"", false},
-      {"garbage\n", false},
-      {"0\n", false},
-      {"-5\n", false},
-      {"99999999999\n", false},
-      {"12ab\n", false},
+// A lock that names no live process is stale, whatever else it holds: ours takes its place.
+TEST_F(PortLockTest, LocksOfEndedProcessesAndUnparsableLocksAreReplaced) {
+  std::string randomBytes;
+  for (int i = 0; i < 300; ++i)
+    randomBytes += char((i * 167 + 13) % 256);  // NULs, high bytes and control bytes among them
+  const std::string cases[] = {
+      Hdb(EndedPid()),
+      Hdb(getpid()),  // a leftover of this process: none of its ports holds the line
+      "",
+      "garbage\n",
+      "0\n",
+      "-5\n",
+      "99999999999\n",
+      "12ab\n",
+      randomBytes,
   };
   const std::string first = LockDir(0) + "/" + DeviceLockName();
   const std::string second = LockDir(1) + "/" + DeviceLockName();
-  for (const auto& c : cases) {
-    WriteFile(first, c.content);
+  for (const std::string& content : cases) {
+    WriteFile(first, content);
     {
       SerialDevice device(LinkPath(), Roots());
-      EXPECT_FALSE(FindLockHolder(LinkPath(), Roots()).has_value()) << c.content;
-      EXPECT_EQ(ReadFile(first), c.replaced ? Hdb(getpid()) : c.content) << c.content;
-      EXPECT_EQ(ReadFile(second), c.replaced ? "<none>" : Hdb(getpid())) << c.content;
+      EXPECT_FALSE(FindLockHolder(LinkPath(), Roots()).has_value()) << content;
+      EXPECT_EQ(ReadFile(first), Hdb(getpid())) << content;
+      EXPECT_EQ(ReadFile(second), "<none>") << content;
     }
-    EXPECT_EQ(ReadFile(first), c.replaced ? "<none>" : c.content) << c.content;
-    EXPECT_EQ(ReadFile(second), "<none>") << c.content;
-    QFile::remove(QString::fromStdString(first));
+    EXPECT_EQ(ReadFile(first), "<none>") << content;
+    EXPECT_EQ(ReadFile(second), "<none>") << content;
   }
 }
 

@@ -1,0 +1,9 @@
+#include "PrintableText.h"
+
+QString Printable(QString text) {
+  for (QChar& c : text) {
+    if (c.category() == QChar::Other_Control)
+      c = u'?';
+  }
+  return text;
+}
