@@ -3,9 +3,12 @@
 #include "RadioList.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+
+#include <vector>
 
 namespace {
 
@@ -27,6 +30,21 @@ TEST_F(ChannelList, SelectingChannelThreeSendsItsFrameAndShowsItsNames) {
   EXPECT_EQ(Sent(), Frame("3E 00 00 00 00 03 03 0D"));
   EXPECT_EQ(ui.channelList->ItemIndex(), 2);
   EXPECT_EQ(ui.keys[10]->text(), QStringLiteral("空调"));
+}
+
+TEST_F(ChannelList, ASendOfAnotherFrontEndMovesTheListAndTheNamesWithoutASecondFrame) {
+  WriteSettings(Gbk(QStringLiteral("[红外通道IR4]\r\n按键7=投影\r\n")));
+  Start();
+  Sent();
+  const std::vector<int> keys{7};
+  session->Send(FrameOrigin::kClient, 4, keys);
+  EXPECT_EQ(Sent(), ChannelFrame(4) + KeyFrame(7));
+  EXPECT_EQ(ui.channelList->ItemIndex(), 4);
+  EXPECT_EQ(ui.keys[7]->text(), QStringLiteral("投影"));
+  // The client's key is not the operator's: the rename box stays as it was.
+  EXPECT_FALSE(ui.renameButton->isEnabled());
+  EXPECT_EQ(ui.renameEdit->text(), QString());
+  EXPECT_TRUE(reports.shown.isEmpty()) << reports.shown.join('\n').toStdString();
 }
 
 TEST_F(ChannelList, ClickingTheSelectedEntrySendsNothingAndLeavesTheNames) {
