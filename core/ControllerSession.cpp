@@ -262,9 +262,8 @@ bool ControllerSession::PortOpen() const noexcept {
   return port_->Connected();
 }
 
-const std::vector<std::string>& ControllerSession::UsedNetworkPortNames() const noexcept {
-  static const std::vector<std::string> kNone;
-  return usedNetworkPorts_ ? usedNetworkPorts_->Names() : kNone;
+std::vector<std::string> ControllerSession::UsedNetworkPortNames() const {
+  return usedNetworkPorts_ ? usedNetworkPorts_->Names() : std::vector<std::string>();
 }
 
 const QString& ControllerSession::KeyName(int n) const {

@@ -86,8 +86,9 @@ class ControllerSession : public QObject {
   std::string PortDevice() const;
   // Returns whether the port is open. Never throws.
   bool PortOpen() const noexcept;
-  // Returns the network ports that opened, most recent first. Never throws.
-  const std::vector<std::string>& UsedNetworkPortNames() const noexcept;
+  // Returns the network ports that opened, most recent first; none before OpenSettings. Never
+  // throws but for lack of memory.
+  std::vector<std::string> UsedNetworkPortNames() const;
 
   // Returns the current channel index, -1 for none.
   int Channel() const noexcept { return channel_; }

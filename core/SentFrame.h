@@ -30,6 +30,7 @@ struct SentFrame {
   int key = 0;
   QString keyName;
   std::array<std::uint8_t, 8> bytes{};
+  // Who asked for it.
   FrameOrigin origin = FrameOrigin::kOperator;
   Outcome outcome = Outcome::kSent;
 };
