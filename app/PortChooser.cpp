@@ -2,7 +2,6 @@
 
 #include "NetworkPortName.h"
 #include "PortNameOrder.h"
-#include "SerialPort.h"
 
 #include <QAbstractItemView>
 #include <QSignalBlocker>
@@ -34,31 +33,41 @@ bool Listed(const std::vector<std::string>& names, const std::string& name) {
 
 }  // namespace
 
-PortChooser::PortChooser(SerialPort& port, PortLister listPorts, QWidget* parent)
-    : QComboBox(parent), port_(port), listPorts_(std::move(listPorts)) {
+PortChooser::PortChooser(PortLister listPorts, QWidget* parent)
+    : QComboBox(parent), listPorts_(std::move(listPorts)) {
   setEditable(false);
   // A wheel turned over the chooser on its way elsewhere must neither take the focus nor switch
   // the port.
   setFocusPolicy(Qt::StrongFocus);
   setItemDelegate(new ListLineDelegate(this));
-  const std::string& name = port_.Port();
-  Fill(listPorts_(), IsNetworkPortName(name) ? name : std::string());
-  setCurrentIndex(findData(QString::fromStdString(name), Qt::UserRole, Qt::MatchFixedString));
-  lastName_ = NameAt(currentIndex());
-  setToolTip(currentData().toString());
+  Fill(listPorts_(), std::string());
+  setCurrentIndex(-1);
   connect(this, &QComboBox::currentIndexChanged, this, &PortChooser::IndexChanged);
 }
 
 void PortChooser::IndexChanged(int index) {
   if (index >= 0 && NameAt(index).empty()) {
-    // The asking entry is never left selected: the port's entry shows while the name is asked.
-    SelectQuietly(lastName_);
+    // The asking entry is never left selected: the handler shows the port's entry again.
+    SelectQuietly(std::string());
     emit TypeRequested();
     return;
   }
-  lastName_ = NameAt(index);
   setToolTip(currentData().toString());
-  emit Chosen();
+  if (index >= 0)
+    emit Chosen(NameAt(index));
+}
+
+void PortChooser::ShowPortName(const std::string& name) {
+  const QSignalBlocker quiet(this);
+  const QString text = QString::fromStdString(name);
+  if (IsNetworkPortName(name) &&
+      findData(text, Qt::UserRole, Qt::MatchExactly | Qt::MatchCaseSensitive) < 0)
+    Fill(listPorts_(), name);
+  int index = findData(text, Qt::UserRole, Qt::MatchExactly | Qt::MatchCaseSensitive);
+  if (index < 0)
+    index = findData(text, Qt::UserRole, Qt::MatchFixedString);
+  setCurrentIndex(index);
+  setToolTip(currentData().toString());
 }
 
 std::string PortChooser::NameAt(int index) const {
@@ -84,7 +93,6 @@ void PortChooser::SelectQuietly(const std::string& name) {
   setCurrentIndex(name.empty() ? -1
                                : findData(QString::fromStdString(name), Qt::UserRole,
                                           Qt::MatchExactly | Qt::MatchCaseSensitive));
-  lastName_ = NameAt(currentIndex());
   setToolTip(currentData().toString());
 }
 
@@ -123,13 +131,6 @@ void PortChooser::Fill(std::vector<std::string> local, const std::string& keep) 
   for (int i = 0; i < count(); ++i)
     widest = std::max(widest, fontMetrics().horizontalAdvance(itemText(i)));
   view()->setMinimumWidth(widest + 2 * fontMetrics().averageCharWidth() + 16);
-}
-
-void PortChooser::Choose() {
-  const std::string name = NameAt(currentIndex());
-  if (name.empty())
-    return;
-  port_.SetPort(name);
 }
 
 void PortChooser::wheelEvent(QWheelEvent* event) {

@@ -6,12 +6,10 @@
 #include <string>
 #include <vector>
 
-class SerialPort;
-
-// The port chooser: a pick-only list of port names bound to a port: the local serial ports, then
-// the network ports used, most recent first, then an entry that asks for a network port name. A
-// change of selection, by mouse or keyboard, sets the port's name; the handler's errors go to the
-// caller's slot. The local list is read anew each time it drops down.
+// The port chooser: a pick-only list of port names: the local serial ports, then the network ports
+// used, most recent first, then an entry that asks for a network port name. It shows the port name
+// it is given; a change of selection, by mouse or keyboard, is told as a choice. The local list is
+// read anew each time it drops down.
 class PortChooser : public QComboBox {
   Q_OBJECT
 
@@ -22,10 +20,12 @@ class PortChooser : public QComboBox {
   // The text of the entry that asks for a network port name.
   static QString TypeEntryText() { return QStringLiteral("输入网络端口…"); }
 
-  // A chooser listing listPorts' names in the order of SortPortNames, with the entry equal to
-  // port's name (any letter case) selected, or none; a network name the port has is listed and
-  // selected. Never throws.
-  PortChooser(SerialPort& port, PortLister listPorts, QWidget* parent = nullptr);
+  // A chooser listing listPorts' names in the order of SortPortNames, none selected. Never throws.
+  explicit PortChooser(PortLister listPorts, QWidget* parent = nullptr);
+
+  // Selects the entry of the port name (the same letter case first, then any); a network name is
+  // listed when it is not; no entry for a local name not listed. Emits nothing. Never throws.
+  void ShowPortName(const std::string& name);
 
   // Offers names (network ports, most recent first) after the local ones, keeping the selected
   // entry selected; emits nothing. Never throws.
@@ -38,11 +38,6 @@ class PortChooser : public QComboBox {
   // Returns the port name of entry index, empty for the asking entry, separators and -1.
   std::string NameAt(int index) const;
 
-  // Sets the port's name to the selected entry (close and reopen when open); nothing while no
-  // port name is selected. Throws SerialPortError when the reopening fails; the port is then
-  // closed.
-  void Choose();
-
   // Reads the local list anew, keeping the selected entry selected (listed even when its device
   // has gone); changes no port and emits no Chosen. Never throws.
   void Refresh();
@@ -51,9 +46,10 @@ class PortChooser : public QComboBox {
   void showPopup() override;
 
  signals:
-  // The operator selected a port name; the handler should call Choose.
-  void Chosen();
-  // The operator selected the asking entry; the handler should ask for a name.
+  // The operator selected the entry of port name name.
+  void Chosen(const std::string& name);
+  // The operator selected the asking entry; it is not left selected, and the handler should show
+  // the port name again and ask for a name.
   void TypeRequested();
 
  protected:
@@ -64,8 +60,6 @@ class PortChooser : public QComboBox {
   void SelectQuietly(const std::string& name);
   void IndexChanged(int index);
 
-  SerialPort& port_;
   PortLister listPorts_;
   std::vector<std::string> networkPorts_;
-  std::string lastName_;  // the name selected before the asking entry was
 };

@@ -1,7 +1,5 @@
 #include "PortLamp.h"
 
-#include "SerialPort.h"
-
 #include <QPainter>
 #include <QRadialGradient>
 
@@ -28,21 +26,14 @@ QPixmap LampPicture(bool lit) {
 
 }  // namespace
 
-PortLamp::PortLamp(SerialPort& port, QWidget* parent)
-    : QWidget(parent),
-      port_(port),
-      lit_(port.Connected()),
-      litPicture_(LampPicture(true)),
-      darkPicture_(LampPicture(false)) {
+PortLamp::PortLamp(QWidget* parent)
+    : QWidget(parent), litPicture_(LampPicture(true)), darkPicture_(LampPicture(false)) {
   setFocusPolicy(Qt::NoFocus);
-  listenerId_ = port_.AddConnectedListener([this](bool connected) {
-    lit_ = connected;
-    repaint();
-  });
 }
 
-PortLamp::~PortLamp() {
-  port_.RemoveConnectedListener(listenerId_);
+void PortLamp::SetLit(bool lit) {
+  lit_ = lit;
+  repaint();
 }
 
 void PortLamp::paintEvent(QPaintEvent*) {

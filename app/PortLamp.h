@@ -3,17 +3,16 @@
 #include <QPixmap>
 #include <QWidget>
 
-class SerialPort;
-
-// The lamp: a 15 x 15 red light centred in its area, lit while its port is open, dark while closed.
+// The lamp: a 15 x 15 red light centred in its area, lit while the port is open, dark while closed.
 class PortLamp : public QWidget {
   Q_OBJECT
 
  public:
-  // A dark lamp following port's state from now on; port must outlive the lamp. Never throws.
-  explicit PortLamp(SerialPort& port, QWidget* parent = nullptr);
-  ~PortLamp() override;
+  // A dark lamp. Never throws.
+  explicit PortLamp(QWidget* parent = nullptr);
 
+  // Lights the lamp (true) or puts it out (false), painting it at once. Never throws.
+  void SetLit(bool lit);
   // Returns whether the lamp shows the lit picture.
   bool Lit() const noexcept { return lit_; }
 
@@ -21,8 +20,6 @@ class PortLamp : public QWidget {
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  SerialPort& port_;
-  int listenerId_ = 0;
   bool lit_ = false;
   QPixmap litPicture_;
   QPixmap darkPicture_;

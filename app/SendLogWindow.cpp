@@ -83,30 +83,30 @@ SendLogWindow::SendLogWindow(const SendLog& log, Reports& reports, QWidget* pare
 
   auto* model = new SendLogModel(log_, this);
   model_ = model;
-  table = new QTableView(this);
-  table->setObjectName(QStringLiteral("sendLogTable"));
-  table->setModel(model);
-  table->setSelectionBehavior(QAbstractItemView::SelectRows);
-  table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  table->verticalHeader()->setDefaultSectionSize(18);
-  table->horizontalHeader()->setStretchLastSection(true);
+  table_ = new QTableView(this);
+  table_->setObjectName(QStringLiteral("sendLogTable"));
+  table_->setModel(model);
+  table_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  table_->verticalHeader()->setDefaultSectionSize(18);
+  table_->horizontalHeader()->setStretchLastSection(true);
   for (const auto& [column, width] :
        {std::pair{0, 90}, {1, 70}, {2, 40}, {3, 110}, {4, 70}, {5, 110}, {6, 170}}) {
-    table->setColumnWidth(column, width);
+    table_->setColumnWidth(column, width);
   }
-  saveButton = new QPushButton(QStringLiteral("保存为 CSV…"), this);
-  saveButton->setObjectName(QStringLiteral("saveLogButton"));
-  saveButton->setAutoDefault(false);
-  (new EnterClicksButtons(this))->Add(*saveButton);
+  saveButton_ = new QPushButton(QStringLiteral("保存为 CSV…"), this);
+  saveButton_->setObjectName(QStringLiteral("saveLogButton"));
+  saveButton_->setAutoDefault(false);
+  (new EnterClicksButtons(this))->Add(*saveButton_);
 
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
-  buttons->addWidget(saveButton);
+  buttons->addWidget(saveButton_);
   auto* layout = new QVBoxLayout(this);
-  layout->addWidget(table);
+  layout->addWidget(table_);
   layout->addLayout(buttons);
 
-  connect(saveButton, &QPushButton::clicked, this, Guarded(reports_, [this] { AskAndSave(); }));
+  connect(saveButton_, &QPushButton::clicked, this, Guarded(reports_, [this] { AskAndSave(); }));
 }
 
 void SendLogWindow::ShowModeless() {
@@ -131,7 +131,7 @@ void SendLogWindow::CatchUp() {
     return;
   catchUpPending_ = false;
   static_cast<SendLogModel*>(model_)->Reset();
-  table->scrollToBottom();
+  table_->scrollToBottom();
 }
 
 void SendLogWindow::AskAndSave() {

@@ -27,10 +27,6 @@ class SendLogWindow : public QWidget {
   // Never throws.
   bool SaveCsv(const QString& path);
 
-  // The list of frames and the save button, owned by the window.
-  QTableView* table = nullptr;
-  QPushButton* saveButton = nullptr;
-
  protected:
   void showEvent(QShowEvent* event) override;
 
@@ -38,6 +34,8 @@ class SendLogWindow : public QWidget {
   void CatchUp();
   void AskAndSave();
 
+  QTableView* table_ = nullptr;
+  QPushButton* saveButton_ = nullptr;
   const SendLog& log_;
   Reports& reports_;
   QAbstractTableModel* model_ = nullptr;

@@ -1,5 +1,6 @@
 #include "ChannelNamesDialog.h"
 #include "CommandLine.h"
+#include "ControllerSession.h"
 #include "ExecutablePath.h"
 #include "MainWindow.h"
 #include "MessageBoxReports.h"
@@ -80,8 +81,10 @@ int main(int argc, char* argv[]) {
   // status still tells which signal it was. The start-up steps left after it show no box.
   const QuitOnSignals quitOnSignals([&reports] { reports.Silence(); });
 
-  MainWindow mainWindow(inputs, reports);
-  ChannelNamesDialog channelNamesDialog(mainWindow);
+  ControllerSession session(inputs, reports);
+  MainWindow mainWindow(session, inputs, reports);
+  mainWindow.Start();
+  ChannelNamesDialog channelNamesDialog(session, reports);
   mainWindow.SetChannelNamesDialog(&channelNamesDialog);
   const int ended = quitOnSignals.Received();  // during the start-up boxes
   if (ended != 0)

@@ -1,3 +1,4 @@
+#include "ControllerSession.h"
 #include "GbkText.h"
 #include "KeyButton.h"
 #include "MainWindow.h"
@@ -74,11 +75,24 @@ struct Bench {
   StartupInputs inputs;
 };
 
+// The session and its main window, started as the program entry starts them.
+struct Panel {
+  explicit Panel(Bench& bench)
+      : session(bench.inputs, bench.reports), window(session, bench.inputs, bench.reports) {
+    window.Start();
+  }
+  // Returns key n of the pad.
+  QPushButton* Key(int n) { return window.findChild<QPushButton*>(QStringLiteral("key%1").arg(n)); }
+
+  ControllerSession session;
+  MainWindow window;
+};
+
 void BM_BuildMainWindowWithStartUp(benchmark::State& state) {
   Bench bench(12);
   for (auto _ : state) {
-    MainWindow window(bench.inputs, bench.reports);
-    benchmark::DoNotOptimize(window.keys[100]);
+    Panel panel(bench);
+    benchmark::DoNotOptimize(panel.Key(100));
     state.PauseTiming();
     bench.com1.ReadAll(0);
     state.ResumeTiming();
@@ -92,10 +106,12 @@ BENCHMARK(BM_BuildMainWindowWithStartUp)->Unit(benchmark::kMillisecond);
 // makes its text once the program is idle, not per press).
 void BM_KeyPress(benchmark::State& state) {
   Bench bench;
-  MainWindow window(bench.inputs, bench.reports);
-  if (state.range(0) == 0)
-    QObject::disconnect(&window, &MainWindow::FrameSent, window.statusBar, nullptr);
-  QPushButton* key = window.keys[37];
+  Panel panel(bench);
+  if (state.range(0) == 0) {
+    QObject::disconnect(&panel.session, &ControllerSession::FrameSent,
+                        panel.window.findChild<StatusBar*>(QStringLiteral("statusBar")), nullptr);
+  }
+  QPushButton* key = panel.Key(37);
   for (auto _ : state) {
     key->click();
     bench.DrainNowAndThen(state);
@@ -108,8 +124,8 @@ BENCHMARK(BM_KeyPress)->ArgName("bar")->Arg(0)->Arg(1)->Unit(benchmark::kMicrose
 // A key press and the idle turn after it, in which the status bar writes its text.
 void BM_KeyPressAndBarText(benchmark::State& state) {
   Bench bench;
-  MainWindow window(bench.inputs, bench.reports);
-  QPushButton* key = window.keys[37];
+  Panel panel(bench);
+  QPushButton* key = panel.Key(37);
   for (auto _ : state) {
     key->click();
     QCoreApplication::sendPostedEvents();
@@ -124,11 +140,12 @@ BENCHMARK(BM_KeyPressAndBarText)->Unit(benchmark::kMicrosecond);
 // same on both channels or (range(1) = 1) different, so that every key shows a new name.
 void BM_ChannelChange(benchmark::State& state) {
   Bench bench(static_cast<int>(state.range(0)), state.range(1) != 0);
-  MainWindow window(bench.inputs, bench.reports);
+  Panel panel(bench);
+  auto* channelList = panel.window.findChild<RadioList*>(QStringLiteral("channelList"));
   int k = 0;
   for (auto _ : state) {
     k = 1 - k;
-    window.channelList->SetItemIndex(k);
+    channelList->SetItemIndex(k);
     bench.DrainNowAndThen(state);
   }
   if (bench.reports.shown != 0)

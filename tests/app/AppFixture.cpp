@@ -5,16 +5,61 @@
 #include "HexText.h"
 #include "PathText.h"
 #include "PortChooser.h"
+#include "PortLamp.h"
 #include "RadioList.h"
+#include "SendLogWindow.h"
+#include "StatusBar.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 
 #include <filesystem>
 #include <system_error>
+
+MainWindowControls FindControls(MainWindow& window) {
+  MainWindowControls c;
+  const auto find = [&window]<typename T>(T*& control, const char* name) {
+    control = window.findChild<T*>(QLatin1String(name));
+  };
+  find(c.channelList, "channelList");
+  find(c.settingsBox, "settingsBox");
+  find(c.portBox, "portBox");
+  find(c.portChooser, "portChooser");
+  find(c.portLabel, "portLabel");
+  find(c.portLamp, "portLamp");
+  find(c.portToggle, "portToggle");
+  find(c.keyPadBox, "keyPadBox");
+  find(c.renameBox, "renameBox");
+  find(c.channelMenu, "channelMenu");
+  find(c.editChannelNamesAction, "editChannelNamesAction");
+  find(c.showSendLogAction, "showSendLogAction");
+  find(c.statusBar, "statusBar");
+  find(c.sendLogWindow, "sendLogWindow");
+  find(c.renameButton, "renameButton");
+  find(c.renameEdit, "renameEdit");
+  for (int n = 1; n <= ControllerSession::kKeyCount; ++n)
+    c.keys[n] = window.findChild<KeyButton*>(QStringLiteral("key%1").arg(n));
+  return c;
+}
+
+NamesDialogControls FindControls(ChannelNamesDialog& dialog) {
+  NamesDialogControls c;
+  for (int i = 0; i < ChannelNamesDialog::kNameCount; ++i) {
+    c.nameLabels[i] = dialog.findChild<QLabel*>(QStringLiteral("nameLabel%1").arg(i + 1));
+    c.nameEdits[i] = dialog.findChild<QLineEdit*>(QStringLiteral("nameEdit%1").arg(i + 1));
+  }
+  c.saveButton = dialog.findChild<QPushButton*>(QStringLiteral("saveButton"));
+  c.exitButton = dialog.findChild<QPushButton*>(QStringLiteral("exitButton"));
+  return c;
+}
 
 QByteArray Gbk(const QString& text) {
   return ToGbk(text).value();
@@ -39,8 +84,7 @@ AppFixture::AppFixture() {
 }
 
 AppFixture::~AppFixture() {
-  dialog.reset();
-  window.reset();
+  Stop();
   // Names of any bytes (a folder named in GBK) are removed here; QTemporaryDir sees only texts.
   std::error_code error;
   for (const auto& entry : std::filesystem::directory_iterator(TextToPath(folder.path()), error))
@@ -77,10 +121,20 @@ void AppFixture::Start() {
   Start(Inputs());
 }
 
+void AppFixture::Stop() {
+  dialog.reset();
+  window.reset();
+  session.reset();
+}
+
 void AppFixture::Start(const StartupInputs& inputs) {
-  window = std::make_unique<MainWindow>(inputs, reports);
-  dialog = std::make_unique<ChannelNamesDialog>(*window);
+  session = std::make_unique<ControllerSession>(inputs, reports);
+  window = std::make_unique<MainWindow>(*session, inputs, reports);
+  window->Start();
+  dialog = std::make_unique<ChannelNamesDialog>(*session, reports);
   window->SetChannelNamesDialog(dialog.get());
+  ui = FindControls(*window);
+  names = FindControls(*dialog);
   window->show();
 }
 
@@ -101,30 +155,30 @@ QByteArray AppFixture::ReadSettings() const {
 
 QStringList AppFixture::ListedPorts() const {
   QStringList names;
-  for (int i = 0; i < window->portChooser->count(); ++i) {
-    if (!window->portChooser->NameAt(i).empty())
-      names << QString::fromStdString(window->portChooser->NameAt(i));
+  for (int i = 0; i < ui.portChooser->count(); ++i) {
+    if (!ui.portChooser->NameAt(i).empty())
+      names << QString::fromStdString(ui.portChooser->NameAt(i));
   }
   return names;
 }
 
 QStringList AppFixture::KeyCaptions() const {
   QStringList captions;
-  for (int n = 1; n <= MainWindow::kKeyCount; ++n)
-    captions << window->keys[n]->text();
+  for (int n = 1; n <= ControllerSession::kKeyCount; ++n)
+    captions << ui.keys[n]->text();
   return captions;
 }
 
 void AppFixture::ClickKey(int n) {
-  QTest::mouseClick(window->keys[n], Qt::LeftButton);
+  QTest::mouseClick(ui.keys[n], Qt::LeftButton);
 }
 
 void AppFixture::ClickChannel(int k) {
-  QTest::mouseClick(window->channelList->Entry(k), Qt::LeftButton);
+  QTest::mouseClick(ui.channelList->Entry(k), Qt::LeftButton);
 }
 
 void AppFixture::DoubleClickChannel(int k) {
-  QWidget* entry = window->channelList->Entry(k);
+  QWidget* entry = ui.channelList->Entry(k);
   QTest::mouseClick(entry, Qt::LeftButton);
   QTest::mouseDClick(entry, Qt::LeftButton);
   QTest::mouseRelease(entry, Qt::LeftButton);

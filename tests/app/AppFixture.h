@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ChannelNamesDialog.h"
+#include "ControllerSession.h"
 #include "KeyButton.h"
 #include "MainWindow.h"
 #include "PtyController.h"
@@ -11,10 +12,60 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
+
+class PortChooser;
+class PortLamp;
+class QAction;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class RadioList;
+class SendLogWindow;
+class StatusBar;
+
+// The main window's controls, found by their object names; a key is null when the pad was not
+// built.
+struct MainWindowControls {
+  RadioList* channelList = nullptr;
+  QGroupBox* settingsBox = nullptr;
+  QGroupBox* portBox = nullptr;
+  PortChooser* portChooser = nullptr;
+  QLabel* portLabel = nullptr;
+  PortLamp* portLamp = nullptr;
+  QPushButton* portToggle = nullptr;
+  QGroupBox* keyPadBox = nullptr;
+  QGroupBox* renameBox = nullptr;
+  QMenu* channelMenu = nullptr;
+  QAction* editChannelNamesAction = nullptr;
+  QAction* showSendLogAction = nullptr;
+  StatusBar* statusBar = nullptr;
+  SendLogWindow* sendLogWindow = nullptr;
+  QPushButton* renameButton = nullptr;
+  QLineEdit* renameEdit = nullptr;
+  // By key number, 1..100 (index 0 unused).
+  std::array<KeyButton*, ControllerSession::kKeyCount + 1> keys{};
+};
+
+// Returns the controls of window by their object names. Never throws.
+MainWindowControls FindControls(MainWindow& window);
+
+// The channel-names dialog's controls, found by their object names.
+struct NamesDialogControls {
+  std::array<QLabel*, ChannelNamesDialog::kNameCount> nameLabels{};
+  std::array<QLineEdit*, ChannelNamesDialog::kNameCount> nameEdits{};
+  QPushButton* saveButton = nullptr;
+  QPushButton* exitButton = nullptr;
+};
+
+// Returns the controls of dialog by their object names. Never throws.
+NamesDialogControls FindControls(ChannelNamesDialog& dialog);
 
 // Returns text as GBK bytes (the test's own texts are all encodable).
 QByteArray Gbk(const QString& text);
@@ -33,11 +84,14 @@ class AppFixture : public ::testing::Test {
   AppFixture();
   ~AppFixture() override;
 
-  // Builds the main window (running its start-up) and the channel-names dialog, as the program
-  // entry does.
+  // Builds the session, the main window (running the start-up) and the channel-names dialog, as
+  // the program entry does, and finds their controls.
   void Start();
   // The same, with inputs of the test's own.
   void Start(const StartupInputs& inputs);
+  // Ends the run as closing the program does: the dialog, the window, then the session (which lets
+  // the port go).
+  void Stop();
   // Returns the inputs start-up gets.
   StartupInputs Inputs();
   // Returns the roots the program's port gets: the machine's, but the test's own lock folder.
@@ -71,8 +125,12 @@ class AppFixture : public ::testing::Test {
   PtyController com1;
   PtyController com2;
   RecordingReports reports;
+  std::unique_ptr<ControllerSession> session;
   std::unique_ptr<MainWindow> window;
   std::unique_ptr<ChannelNamesDialog> dialog;
+  // The controls of window and dialog, from Start on.
+  MainWindowControls ui;
+  NamesDialogControls names;
   // The port names the chooser offers.
   std::vector<std::string> ports{"COM1", "COM2", "COM9"};
 };

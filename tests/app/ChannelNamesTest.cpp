@@ -25,17 +25,17 @@ QStringList DefaultLabels() {
   return labels;
 }
 
-QStringList EditTexts(const ChannelNamesDialog& dialog) {
+QStringList EditTexts(ChannelNamesDialog& dialog) {
   QStringList texts;
-  for (const QLineEdit* edit : dialog.nameEdits)
+  for (const QLineEdit* edit : FindControls(dialog).nameEdits)
     texts << edit->text();
   return texts;
 }
 
 TEST_F(ChannelNames, FirstStartShowsTheDefaultLabelsAndAnEmptyDialog) {
   Start();
-  EXPECT_EQ(window->channelList->Items(), DefaultLabels());
-  window->editChannelNamesAction->trigger();
+  EXPECT_EQ(ui.channelList->Items(), DefaultLabels());
+  ui.editChannelNamesAction->trigger();
   EXPECT_EQ(EditTexts(*dialog), QStringList(8, QString()));
   EXPECT_FALSE(QFile::exists(SettingsPath()));
   EXPECT_TRUE(QFileInfo(folder.filePath(QStringLiteral("Save"))).isDir());
@@ -47,25 +47,25 @@ TEST_F(ChannelNames, TheDialogIsLaidOutAsDesigned) {
   EXPECT_FALSE(dialog->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
   EXPECT_TRUE(dialog->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
   for (int i = 0; i < 8; ++i) {
-    EXPECT_EQ(dialog->nameLabels[i]->objectName(), QStringLiteral("nameLabel%1").arg(i + 1));
-    EXPECT_EQ(dialog->nameEdits[i]->objectName(), QStringLiteral("nameEdit%1").arg(i + 1));
-    EXPECT_EQ(dialog->nameLabels[i]->text(), DefaultLabels()[i] + QStringLiteral("："));
-    EXPECT_EQ(dialog->nameLabels[i]->geometry(), QRect(16, 8 + 24 * i, 89, 13));
-    EXPECT_EQ(dialog->nameEdits[i]->geometry(), QRect(120, 4 + 24 * i, 137, 21));
+    EXPECT_EQ(names.nameLabels[i]->objectName(), QStringLiteral("nameLabel%1").arg(i + 1));
+    EXPECT_EQ(names.nameEdits[i]->objectName(), QStringLiteral("nameEdit%1").arg(i + 1));
+    EXPECT_EQ(names.nameLabels[i]->text(), DefaultLabels()[i] + QStringLiteral("："));
+    EXPECT_EQ(names.nameLabels[i]->geometry(), QRect(16, 8 + 24 * i, 89, 13));
+    EXPECT_EQ(names.nameEdits[i]->geometry(), QRect(120, 4 + 24 * i, 137, 21));
   }
-  EXPECT_EQ(dialog->saveButton->objectName(), "saveButton");
-  EXPECT_EQ(dialog->exitButton->objectName(), "exitButton");
-  EXPECT_EQ(dialog->saveButton->text(), QStringLiteral("保存"));
-  EXPECT_EQ(dialog->saveButton->geometry(), QRect(40, 200, 75, 25));
-  EXPECT_EQ(dialog->exitButton->text(), QStringLiteral("退出"));
-  EXPECT_EQ(dialog->exitButton->geometry(), QRect(128, 200, 75, 25));
-  window->editChannelNamesAction->trigger();
+  EXPECT_EQ(names.saveButton->objectName(), "saveButton");
+  EXPECT_EQ(names.exitButton->objectName(), "exitButton");
+  EXPECT_EQ(names.saveButton->text(), QStringLiteral("保存"));
+  EXPECT_EQ(names.saveButton->geometry(), QRect(40, 200, 75, 25));
+  EXPECT_EQ(names.exitButton->text(), QStringLiteral("退出"));
+  EXPECT_EQ(names.exitButton->geometry(), QRect(128, 200, 75, 25));
+  ui.editChannelNamesAction->trigger();
   EXPECT_EQ(dialog->frameGeometry().size(), QSize(285, 274));
   EXPECT_EQ(dialog->frameGeometry().topLeft(), QPoint(467, 160));
   // The controls keep their places when the dialog is resized.
   dialog->resize(400, 400);
-  EXPECT_EQ(dialog->exitButton->geometry(), QRect(128, 200, 75, 25));
-  EXPECT_EQ(dialog->nameEdits[7]->nextInFocusChain(), dialog->saveButton);
+  EXPECT_EQ(names.exitButton->geometry(), QRect(128, 200, 75, 25));
+  EXPECT_EQ(names.nameEdits[7]->nextInFocusChain(), names.saveButton);
 }
 
 TEST_F(ChannelNames, StoredNamesFillTheListAndTheDialog) {
@@ -74,8 +74,8 @@ TEST_F(ChannelNames, StoredNamesFillTheListAndTheDialog) {
   QStringList expected = DefaultLabels();
   expected[0] = QStringLiteral("电视");
   expected[7] = QStringLiteral("窗帘");
-  EXPECT_EQ(window->channelList->Items(), expected);
-  window->editChannelNamesAction->trigger();
+  EXPECT_EQ(ui.channelList->Items(), expected);
+  ui.editChannelNamesAction->trigger();
   EXPECT_EQ(EditTexts(*dialog),
             QStringList({QStringLiteral("电视"), "", "", "", "", "", "", QStringLiteral("窗帘")}));
 }
@@ -85,87 +85,86 @@ TEST_F(ChannelNames, SaveRefillsTheListKeepsTheChannelAndSurvivesARestart) {
   Start();
   ClickChannel(1);
   Sent();
-  window->editChannelNamesAction->trigger();
+  ui.editChannelNamesAction->trigger();
   for (int i = 0; i < 8; ++i)
-    dialog->nameEdits[i]->setText(QStringLiteral("通道名%1").arg(i + 1));
-  dialog->nameEdits[2]->clear();
-  dialog->nameEdits[4]->setText(QStringLiteral("\"投影\""));
-  QTest::mouseClick(dialog->saveButton, Qt::LeftButton);
+    names.nameEdits[i]->setText(QStringLiteral("通道名%1").arg(i + 1));
+  names.nameEdits[2]->clear();
+  names.nameEdits[4]->setText(QStringLiteral("\"投影\""));
+  QTest::mouseClick(names.saveButton, Qt::LeftButton);
 
   // The empty name shows the default label at once, as after a restart, and is stored empty.
   QStringList shown = EditTexts(*dialog);
   shown[2] = DefaultLabels()[2];
-  EXPECT_EQ(window->channelList->Items(), shown);
+  EXPECT_EQ(ui.channelList->Items(), shown);
   EXPECT_TRUE(ReadSettings().contains(Gbk(QStringLiteral("\r\n2=\r\n"))));
-  EXPECT_EQ(window->channelList->ItemIndex(), 1);
+  EXPECT_EQ(ui.channelList->ItemIndex(), 1);
   EXPECT_EQ(Sent(), "");
-  EXPECT_EQ(window->keys[1]->text(), QStringLiteral("风速"));
+  EXPECT_EQ(ui.keys[1]->text(), QStringLiteral("风速"));
   EXPECT_TRUE(dialog->isVisible());
 
   // A key rename after Save lands in the selected channel's section.
   ClickKey(2);
-  window->renameEdit->setText(QStringLiteral("摆风"));
-  QTest::mouseClick(window->renameButton, Qt::LeftButton);
+  ui.renameEdit->setText(QStringLiteral("摆风"));
+  QTest::mouseClick(ui.renameButton, Qt::LeftButton);
   EXPECT_TRUE(
       ReadSettings().contains(Gbk(QStringLiteral("[红外通道IR1]\r\n按键1=风速\r\n按键2=摆风"))));
 
   // After a restart: the empty name shows the default label, the quotes are gone.
-  dialog.reset();
-  window.reset();
+  Stop();
   Start();
   QStringList expected = shown;
   expected[4] = QStringLiteral("投影");
-  EXPECT_EQ(window->channelList->Items(), expected);
-  window->editChannelNamesAction->trigger();
-  EXPECT_EQ(dialog->nameEdits[2]->text(), QString());
+  EXPECT_EQ(ui.channelList->Items(), expected);
+  ui.editChannelNamesAction->trigger();
+  EXPECT_EQ(names.nameEdits[2]->text(), QString());
   EXPECT_TRUE(reports.shown.isEmpty()) << reports.shown.join('\n').toStdString();
 }
 
 TEST_F(ChannelNames, ExitDropsTypedTextsAndShowingAgainReloadsThem) {
   WriteSettings(Gbk(QStringLiteral("[IR通道]\r\n1=空调\r\n")));
   Start();
-  window->editChannelNamesAction->trigger();
-  dialog->nameEdits[1]->setText(QStringLiteral("改了"));
-  QTest::mouseClick(dialog->exitButton, Qt::LeftButton);
+  ui.editChannelNamesAction->trigger();
+  names.nameEdits[1]->setText(QStringLiteral("改了"));
+  QTest::mouseClick(names.exitButton, Qt::LeftButton);
   EXPECT_FALSE(dialog->isVisible());
-  window->editChannelNamesAction->trigger();
-  EXPECT_EQ(dialog->nameEdits[1]->text(), QStringLiteral("空调"));
-  dialog->nameEdits[1]->setText(QStringLiteral("又改"));
+  ui.editChannelNamesAction->trigger();
+  EXPECT_EQ(names.nameEdits[1]->text(), QStringLiteral("空调"));
+  names.nameEdits[1]->setText(QStringLiteral("又改"));
   dialog->close();
   EXPECT_FALSE(dialog->isVisible());
-  window->editChannelNamesAction->trigger();
-  EXPECT_EQ(dialog->nameEdits[1]->text(), QStringLiteral("空调"));
-  EXPECT_EQ(window->channelList->Items()[1], QStringLiteral("空调"));
+  ui.editChannelNamesAction->trigger();
+  EXPECT_EQ(names.nameEdits[1]->text(), QStringLiteral("空调"));
+  EXPECT_EQ(ui.channelList->Items()[1], QStringLiteral("空调"));
 }
 
 TEST_F(ChannelNames, ARefusedSaveShowsOneErrorAndKeepsTheTypedTexts) {
   ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("SaveIRpatch.ini")));
   Start();
-  window->editChannelNamesAction->trigger();
-  dialog->nameEdits[0]->setText(QStringLiteral("新名"));
-  QTest::mouseClick(dialog->saveButton, Qt::LeftButton);
+  ui.editChannelNamesAction->trigger();
+  names.nameEdits[0]->setText(QStringLiteral("新名"));
+  QTest::mouseClick(names.saveButton, Qt::LeftButton);
   EXPECT_EQ(reports.shown,
             QStringList(QStringLiteral("error: Unable to write to ") + SettingsPath() + u'.'));
-  EXPECT_EQ(window->channelList->Items()[0], QStringLiteral("新名"));
+  EXPECT_EQ(ui.channelList->Items()[0], QStringLiteral("新名"));
   EXPECT_TRUE(dialog->isVisible());
-  EXPECT_EQ(dialog->nameEdits[0]->text(), QStringLiteral("新名"));
+  EXPECT_EQ(names.nameEdits[0]->text(), QStringLiteral("新名"));
 }
 
 TEST_F(ChannelNames, ANameGbkCannotWriteIsRefusedAndNothingIsStored) {
   Start();
-  window->editChannelNamesAction->trigger();
-  dialog->nameEdits[3]->setText(QStringLiteral("ᚠ"));
-  QTest::mouseClick(dialog->saveButton, Qt::LeftButton);
+  ui.editChannelNamesAction->trigger();
+  names.nameEdits[3]->setText(QStringLiteral("ᚠ"));
+  QTest::mouseClick(names.saveButton, Qt::LeftButton);
   ASSERT_EQ(reports.shown.size(), 1);
   EXPECT_TRUE(reports.shown[0].startsWith(QStringLiteral("message: ")));
-  EXPECT_EQ(window->channelList->Items(), DefaultLabels());
+  EXPECT_EQ(ui.channelList->Items(), DefaultLabels());
   EXPECT_FALSE(QFile::exists(SettingsPath()));
 }
 
 TEST_F(ChannelNames, APasteFromTheEditsMenuThatTheCapRefusesSaysSo) {
   Start();
-  window->editChannelNamesAction->trigger();
-  QLineEdit* edit = dialog->nameEdits[1];
+  ui.editChannelNamesAction->trigger();
+  QLineEdit* edit = names.nameEdits[1];
   edit->setText(QString(1023, QChar(u'汉')));  // 2046 bytes
   for (const QString& pasted : {QStringLiteral("ab"), QStringLiteral("a")}) {
     QGuiApplication::clipboard()->setText(pasted);
@@ -190,8 +189,8 @@ TEST_F(ChannelNames, APasteFromTheEditsMenuThatTheCapRefusesSaysSo) {
 
 TEST_F(ChannelNames, ClosingTheMainWindowWithTheDialogOpenEndsTheProgram) {
   Start();
-  window->editChannelNamesAction->trigger();
-  dialog->nameEdits[0]->setText(QStringLiteral("未保存"));
+  ui.editChannelNamesAction->trigger();
+  names.nameEdits[0]->setText(QStringLiteral("未保存"));
   QSignalSpy lastClosed(qApp, &QGuiApplication::lastWindowClosed);
   // The event loop ends by itself when the main window closes; the guard ends it otherwise.
   bool endedByItself = true;

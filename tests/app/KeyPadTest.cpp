@@ -20,22 +20,22 @@ TEST_F(KeyPad, KeysStandInRowsOfTenWithTheirHexTooltips) {
   for (int row = 1; row <= 10; ++row) {
     for (int column = 1; column <= 10; ++column) {
       const int n = 10 * (row - 1) + column;
-      QPushButton* key = window->keys[n];
+      QPushButton* key = ui.keys[n];
       ASSERT_NE(key, nullptr);
-      EXPECT_EQ(key->parentWidget(), window->keyPadBox);
+      EXPECT_EQ(key->parentWidget(), ui.keyPadBox);
       EXPECT_EQ(key->objectName(), QStringLiteral("key%1").arg(n));
       EXPECT_EQ(key->geometry(), QRect(80 * column - 72, 45 * row - 29, 75, 40)) << n;
     }
   }
   // Key 37 is the 7th key of the 4th row.
-  EXPECT_EQ(window->keys[37]->geometry().topLeft(), QPoint(80 * 7 - 72, 45 * 4 - 29));
-  EXPECT_EQ(window->keys[100]->geometry().bottomRight(), QPoint(802, 460));
+  EXPECT_EQ(ui.keys[37]->geometry().topLeft(), QPoint(80 * 7 - 72, 45 * 4 - 29));
+  EXPECT_EQ(ui.keys[100]->geometry().bottomRight(), QPoint(802, 460));
   const struct {
     int n;
     const char* hint;
   } hints[] = {{1, "01"}, {10, "0A"}, {16, "10"}, {100, "64"}};
   for (const auto& h : hints)
-    EXPECT_EQ(window->keys[h.n]->toolTip(), h.hint);
+    EXPECT_EQ(ui.keys[h.n]->toolTip(), h.hint);
   EXPECT_EQ(KeyCaptions()[99], QStringLiteral("IRButton100"));
 }
 
@@ -43,7 +43,7 @@ TEST_F(KeyPad, ALongNameIsShortenedBetweenWholeCharactersWithTheFullNameInTheHin
   const QString longName = QStringLiteral("音量加大再加大一点Volume") + QString(30, QChar(u'字'));
   WriteSettings(Gbk(QStringLiteral("[红外通道IR0]\r\n按键7=") + longName + QStringLiteral("\r\n")));
   Start();
-  KeyButton* key = window->keys[7];
+  KeyButton* key = ui.keys[7];
   const QString shown = key->text();
   ASSERT_TRUE(shown.endsWith(QStringLiteral("…"))) << shown.toStdString();
   const QString kept = shown.chopped(1);
@@ -53,11 +53,11 @@ TEST_F(KeyPad, ALongNameIsShortenedBetweenWholeCharactersWithTheFullNameInTheHin
   EXPECT_EQ(key->toolTip(), QStringLiteral("07\n") + longName);
   EXPECT_EQ(key->Name(), longName);
   // A short name is shown whole, with the hex code alone as its hint.
-  EXPECT_EQ(window->keys[8]->text(), QStringLiteral("IRButton8"));
-  EXPECT_EQ(window->keys[8]->toolTip(), QStringLiteral("08"));
+  EXPECT_EQ(ui.keys[8]->text(), QStringLiteral("IRButton8"));
+  EXPECT_EQ(ui.keys[8]->toolTip(), QStringLiteral("08"));
   // The rename box gets the full name.
   ClickKey(7);
-  EXPECT_EQ(window->renameEdit->text(), longName);
+  EXPECT_EQ(ui.renameEdit->text(), longName);
 
   // Never cut inside a character: not inside a surrogate pair, not before a combining mark.
   for (const QString& unit : {QStringLiteral("𠀀"), QStringLiteral("e\u0301")}) {
@@ -76,12 +76,12 @@ TEST_F(KeyPad, APressSendsTheKeyFrameAndFillsTheRenameBox) {
   WriteSettings(Gbk(QStringLiteral("[红外通道IR0]\r\n按键37=音量加\r\n")));
   Start();
   Sent();
-  EXPECT_FALSE(window->renameButton->isEnabled());
+  EXPECT_FALSE(ui.renameButton->isEnabled());
   ClickKey(37);
   EXPECT_EQ(Sent(), Frame("3E 25 01 00 00 00 00 0D"));
-  EXPECT_EQ(window->currentKey, 37);
-  EXPECT_EQ(window->renameEdit->text(), QStringLiteral("音量加"));
-  EXPECT_TRUE(window->renameButton->isEnabled());
+  EXPECT_EQ(session->CurrentKey(), 37);
+  EXPECT_EQ(ui.renameEdit->text(), QStringLiteral("音量加"));
+  EXPECT_TRUE(ui.renameButton->isEnabled());
   for (int n : {1, 100}) {
     ClickKey(n);
     EXPECT_EQ(Sent(), KeyFrame(n)) << n;
@@ -94,7 +94,7 @@ TEST_F(KeyPad, EveryKeySendsTheFrameItsHintNames) {
   std::string expected;
   for (int n = 1; n <= 100; ++n) {
     ClickKey(n);
-    expected += HexToBytes(KeyFrameText(window->keys[n]->toolTip().toStdString()));
+    expected += HexToBytes(KeyFrameText(ui.keys[n]->toolTip().toStdString()));
   }
   EXPECT_EQ(Sent(), expected);
 }
@@ -102,20 +102,20 @@ TEST_F(KeyPad, EveryKeySendsTheFrameItsHintNames) {
 TEST_F(KeyPad, APressWithThePortClosedSendsNothingAndChangesNothing) {
   Start();
   ClickKey(5);
-  window->renameEdit->setText(QStringLiteral("typed"));
-  QTest::mouseClick(window->portToggle, Qt::LeftButton);  // close
+  ui.renameEdit->setText(QStringLiteral("typed"));
+  QTest::mouseClick(ui.portToggle, Qt::LeftButton);  // close
   Sent();
   ClickKey(9);
   EXPECT_EQ(reports.shown, QStringList(QStringLiteral("error: Port Not Open.")));
   EXPECT_EQ(Sent(), "");
-  EXPECT_EQ(window->currentKey, 5);
-  EXPECT_EQ(window->renameEdit->text(), QStringLiteral("typed"));
+  EXPECT_EQ(session->CurrentKey(), 5);
+  EXPECT_EQ(ui.renameEdit->text(), QStringLiteral("typed"));
 
-  QTest::mouseClick(window->portToggle, Qt::LeftButton);  // open again
+  QTest::mouseClick(ui.portToggle, Qt::LeftButton);  // open again
   ClickKey(9);
   EXPECT_EQ(Sent(), ChannelFrame(0) + KeyFrame(9));
-  EXPECT_EQ(window->currentKey, 9);
-  EXPECT_EQ(window->renameEdit->text(), QStringLiteral("IRButton9"));
+  EXPECT_EQ(session->CurrentKey(), 9);
+  EXPECT_EQ(ui.renameEdit->text(), QStringLiteral("IRButton9"));
 }
 
 TEST_F(KeyPad, RenameStoresUnderTheCurrentChannelAndShowsTheTextAsTyped) {
@@ -131,13 +131,13 @@ TEST_F(KeyPad, RenameStoresUnderTheCurrentChannelAndShowsTheTextAsTyped) {
   };
   for (const auto& c : cases) {
     ClickKey(12);
-    window->renameEdit->setText(c.typed);
-    QTest::mouseClick(window->renameButton, Qt::LeftButton);
-    EXPECT_EQ(window->keys[12]->text(), c.typed);
+    ui.renameEdit->setText(c.typed);
+    QTest::mouseClick(ui.renameButton, Qt::LeftButton);
+    EXPECT_EQ(ui.keys[12]->text(), c.typed);
     // Relabel by switching away and back.
     ClickChannel(1);
     ClickChannel(0);
-    EXPECT_EQ(window->keys[12]->text(), c.shownAfterRelabel) << c.typed.toStdString();
+    EXPECT_EQ(ui.keys[12]->text(), c.shownAfterRelabel) << c.typed.toStdString();
   }
   EXPECT_TRUE(ReadSettings().contains(Gbk(QStringLiteral("[红外通道IR0]"))));
   EXPECT_TRUE(reports.shown.isEmpty()) << reports.shown.join('\n').toStdString();
@@ -148,32 +148,32 @@ TEST_F(KeyPad, RenameAfterAChannelChangeLandsInTheNewChannelsSection) {
   Start();
   ClickKey(5);
   ClickChannel(1);
-  EXPECT_EQ(window->renameEdit->text(), QStringLiteral("电源"));
-  QTest::mouseClick(window->renameButton, Qt::LeftButton);
+  EXPECT_EQ(ui.renameEdit->text(), QStringLiteral("电源"));
+  QTest::mouseClick(ui.renameButton, Qt::LeftButton);
   EXPECT_EQ(ReadSettings(),
             Gbk(QStringLiteral("[红外通道IR0]\r\n按键5=电源\r\n[红外通道IR1]\r\n按键5=电源\r\n")));
   ClickChannel(0);
-  EXPECT_EQ(window->keys[5]->text(), QStringLiteral("电源"));
+  EXPECT_EQ(ui.keys[5]->text(), QStringLiteral("电源"));
 }
 
 TEST_F(KeyPad, EnterInTheRenameBoxDoesNotRename) {
   Start();
   ClickKey(2);
-  window->renameEdit->setText(QStringLiteral("x"));
-  QTest::keyClick(window->renameEdit, Qt::Key_Return);
-  EXPECT_EQ(window->keys[2]->text(), QStringLiteral("IRButton2"));
+  ui.renameEdit->setText(QStringLiteral("x"));
+  QTest::keyClick(ui.renameEdit, Qt::Key_Return);
+  EXPECT_EQ(ui.keys[2]->text(), QStringLiteral("IRButton2"));
   EXPECT_TRUE(ReadSettings().isEmpty());
 }
 
 TEST_F(KeyPad, ANameGbkCannotWriteIsRefusedAndNothingChanges) {
   Start();
   ClickKey(4);
-  window->renameEdit->setText(QStringLiteral("灯😀"));
-  QTest::mouseClick(window->renameButton, Qt::LeftButton);
+  ui.renameEdit->setText(QStringLiteral("灯😀"));
+  QTest::mouseClick(ui.renameButton, Qt::LeftButton);
   ASSERT_EQ(reports.shown.size(), 1);
   EXPECT_TRUE(reports.shown[0].startsWith(QStringLiteral("message: ")));
   EXPECT_TRUE(reports.shown[0].contains(QStringLiteral("😀")));
-  EXPECT_EQ(window->keys[4]->text(), QStringLiteral("IRButton4"));
+  EXPECT_EQ(ui.keys[4]->text(), QStringLiteral("IRButton4"));
   EXPECT_FALSE(QFile::exists(SettingsPath()));
 }
 
@@ -181,18 +181,18 @@ TEST_F(KeyPad, TheRenameBoxTakesAtMost2047GbkBytes) {
   Start();
   ClickKey(1);
   const QString longest = QString(1023, QChar(u'汉')) + QStringLiteral("a");  // 2047 bytes
-  window->renameEdit->clear();
-  window->renameEdit->insert(longest + QStringLiteral("b"));
-  EXPECT_TRUE(window->renameEdit->text().isEmpty());
-  window->renameEdit->insert(longest);
-  window->renameEdit->setFocus();
-  QTest::keyClick(window->renameEdit, Qt::Key_B);
-  EXPECT_EQ(window->renameEdit->text(), longest);
+  ui.renameEdit->clear();
+  ui.renameEdit->insert(longest + QStringLiteral("b"));
+  EXPECT_TRUE(ui.renameEdit->text().isEmpty());
+  ui.renameEdit->insert(longest);
+  ui.renameEdit->setFocus();
+  QTest::keyClick(ui.renameEdit, Qt::Key_B);
+  EXPECT_EQ(ui.renameEdit->text(), longest);
   EXPECT_TRUE(reports.shown.isEmpty());  // typing stops silently
-  QTest::mouseClick(window->renameButton, Qt::LeftButton);
+  QTest::mouseClick(ui.renameButton, Qt::LeftButton);
   ClickChannel(1);
   ClickChannel(0);
-  EXPECT_EQ(window->keys[1]->Name(), longest);
+  EXPECT_EQ(ui.keys[1]->Name(), longest);
 }
 
 TEST_F(KeyPad, APasteTheCapRefusesIsRefusedWholeAndSaysSo) {
@@ -214,12 +214,12 @@ TEST_F(KeyPad, APasteTheCapRefusesIsRefusedWholeAndSaysSo) {
   };
   for (const auto& c : cases) {
     reports.shown.clear();
-    window->renameEdit->setText(typed);
+    ui.renameEdit->setText(typed);
     if (c.selectAll)
-      window->renameEdit->selectAll();
+      ui.renameEdit->selectAll();
     QGuiApplication::clipboard()->setText(c.pasted);
-    QTest::keyClick(window->renameEdit, Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(window->renameEdit->text(), c.after) << c.pasted.size();
+    QTest::keyClick(ui.renameEdit, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(ui.renameEdit->text(), c.after) << c.pasted.size();
     EXPECT_EQ(reports.shown, c.reported ? QStringList(refused) : QStringList()) << c.pasted.size();
   }
 }
@@ -229,11 +229,11 @@ TEST_F(KeyPad, ARefusedWriteShowsTheErrorAndLeavesTheCaption) {
   ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("SaveIRpatch.ini")));
   Start();
   ClickKey(6);
-  window->renameEdit->setText(QStringLiteral("新名"));
-  QTest::mouseClick(window->renameButton, Qt::LeftButton);
+  ui.renameEdit->setText(QStringLiteral("新名"));
+  QTest::mouseClick(ui.renameButton, Qt::LeftButton);
   EXPECT_EQ(reports.shown,
             QStringList(QStringLiteral("error: Unable to write to ") + SettingsPath() + u'.'));
-  EXPECT_EQ(window->keys[6]->text(), QStringLiteral("IRButton6"));
+  EXPECT_EQ(ui.keys[6]->text(), QStringLiteral("IRButton6"));
 }
 
 TEST_F(KeyPad, FirstCaptionsComeFromTheNoChannelSectionAndStayWhenStartUpCannotSend) {
@@ -242,14 +242,14 @@ TEST_F(KeyPad, FirstCaptionsComeFromTheNoChannelSectionAndStayWhenStartUpCannotS
   SerialPort other([this](const std::string&) { return com1.SlavePath(); }, Roots());
   other.Open();
   Start();
-  EXPECT_EQ(window->keys[3]->text(), QString());
-  EXPECT_EQ(window->keys[4]->text(), QStringLiteral("起始"));
+  EXPECT_EQ(ui.keys[3]->text(), QString());
+  EXPECT_EQ(ui.keys[4]->text(), QStringLiteral("起始"));
   other.Close();
-  QTest::mouseClick(window->portToggle, Qt::LeftButton);
+  QTest::mouseClick(ui.portToggle, Qt::LeftButton);
   ClickChannel(1);
   ClickChannel(0);
-  EXPECT_EQ(window->keys[3]->text(), QStringLiteral("IRButton3"));
-  EXPECT_EQ(window->keys[4]->text(), QStringLiteral("IRButton4"));
+  EXPECT_EQ(ui.keys[3]->text(), QStringLiteral("IRButton3"));
+  EXPECT_EQ(ui.keys[4]->text(), QStringLiteral("IRButton4"));
 }
 
 }  // namespace

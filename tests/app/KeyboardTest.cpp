@@ -29,29 +29,28 @@ bool ShowsFocusMark(QWidget* w) {
 TEST_F(Keyboard, TheFocusStartsMarkedOnTheSelectedChannelSoDownStepsTheChannel) {
   // With the port free, and after the two start-up boxes of a held port.
   for (const bool held : {false, true}) {
-    dialog.reset();
-    window.reset();
+    Stop();
     SerialPort other([this](const std::string&) { return com1.SlavePath(); }, Roots());
     if (held)
       other.Open();
     Start();
     other.Close();
     if (held)
-      window->portToggle->click();  // opens the port, leaving the focus where it is
+      ui.portToggle->click();  // opens the port, leaving the focus where it is
     ASSERT_TRUE(Activate());
-    EXPECT_EQ(QApplication::focusWidget(), window->channelList->Entry(0)) << held;
+    EXPECT_EQ(QApplication::focusWidget(), ui.channelList->Entry(0)) << held;
     EXPECT_TRUE(ShowsFocusMark(QApplication::focusWidget())) << held;
     Sent();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
-    EXPECT_EQ(window->channelList->ItemIndex(), 1) << held;
-    EXPECT_EQ(window->port->Port(), "COM1");
+    EXPECT_EQ(ui.channelList->ItemIndex(), 1) << held;
+    EXPECT_EQ(session->PortName(), "COM1");
     EXPECT_EQ(Sent(), ChannelFrame(1)) << held;
   }
 }
 
 TEST_F(Keyboard, EnterPressesTheFocusedButtonAsSpaceDoes) {
   Start();
-  window->editChannelNamesAction->trigger();
+  ui.editChannelNamesAction->trigger();
   Sent();
   const struct {
     const char* name;
@@ -59,21 +58,20 @@ TEST_F(Keyboard, EnterPressesTheFocusedButtonAsSpaceDoes) {
     Qt::Key key;
     std::function<bool()> pressed;
   } cases[] = {
-      {"key", [&] { return window->keys[9]; }, Qt::Key_Return,
-       [&] { return Sent() == KeyFrame(9); }},
-      {"key, keypad Enter", [&] { return window->keys[10]; }, Qt::Key_Enter,
+      {"key", [&] { return ui.keys[9]; }, Qt::Key_Return, [&] { return Sent() == KeyFrame(9); }},
+      {"key, keypad Enter", [&] { return ui.keys[10]; }, Qt::Key_Enter,
        [&] { return Sent() == KeyFrame(10); }},
       {"rename",
        [&] {
-         window->renameEdit->setText(QStringLiteral("回车"));
-         return window->renameButton;
+         ui.renameEdit->setText(QStringLiteral("回车"));
+         return ui.renameButton;
        },
-       Qt::Key_Return, [&] { return window->keys[10]->text() == QStringLiteral("回车"); }},
-      {"toggle", [&] { return window->portToggle; }, Qt::Key_Return,
-       [&] { return !window->port->Connected(); }},
-      {"save", [&] { return dialog->saveButton; }, Qt::Key_Return,
+       Qt::Key_Return, [&] { return ui.keys[10]->text() == QStringLiteral("回车"); }},
+      {"toggle", [&] { return ui.portToggle; }, Qt::Key_Return,
+       [&] { return !session->PortOpen(); }},
+      {"save", [&] { return names.saveButton; }, Qt::Key_Return,
        [&] { return ReadSettings().contains(Gbk(QStringLiteral("[IR通道]"))); }},
-      {"exit", [&] { return dialog->exitButton; }, Qt::Key_Enter,
+      {"exit", [&] { return names.exitButton; }, Qt::Key_Enter,
        [&] { return !dialog->isVisible(); }},
   };
   for (const auto& c : cases) {
@@ -88,28 +86,28 @@ TEST_F(Keyboard, EnterPressesTheFocusedButtonAsSpaceDoes) {
 TEST_F(Keyboard, AHeldEnterSendsOneFrame) {
   Start();
   Sent();
-  window->keys[5]->setFocus();
-  QTest::keyPress(window->keys[5], Qt::Key_Return);
+  ui.keys[5]->setFocus();
+  QTest::keyPress(ui.keys[5], Qt::Key_Return);
   for (int i = 0; i < 3; ++i) {
     QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QString(), true);
-    QApplication::sendEvent(window->keys[5], &repeat);
+    QApplication::sendEvent(ui.keys[5], &repeat);
   }
-  QTest::keyRelease(window->keys[5], Qt::Key_Return);
+  QTest::keyRelease(ui.keys[5], Qt::Key_Return);
   EXPECT_EQ(Sent(), KeyFrame(5));
 }
 
 TEST_F(Keyboard, ShiftF10OnAnEntryOpensTheChannelMenu) {
   Start();
   ASSERT_TRUE(Activate());
-  QWidget* entry = window->channelList->Entry(0);
+  QWidget* entry = ui.channelList->Entry(0);
   QTest::keyClick(entry, Qt::Key_F10);
-  EXPECT_FALSE(window->channelMenu->isVisible());
+  EXPECT_FALSE(ui.channelMenu->isVisible());
   QTest::keyClick(entry, Qt::Key_F10, Qt::ShiftModifier);
-  ASSERT_TRUE(window->channelMenu->isVisible());
+  ASSERT_TRUE(ui.channelMenu->isVisible());
   // At the entry, where the Menu key opens it too.
-  EXPECT_TRUE(entry->rect().contains(entry->mapFromGlobal(window->channelMenu->pos())));
-  window->channelMenu->hide();
-  EXPECT_EQ(window->channelList->ItemIndex(), 0);
+  EXPECT_TRUE(entry->rect().contains(entry->mapFromGlobal(ui.channelMenu->pos())));
+  ui.channelMenu->hide();
+  EXPECT_EQ(ui.channelList->ItemIndex(), 0);
 }
 
 TEST_F(Keyboard, ArrowsOnThePadMoveByRowAndColumnAndStopAtTheEdge) {
@@ -127,15 +125,15 @@ TEST_F(Keyboard, ArrowsOnThePadMoveByRowAndColumnAndStopAtTheEdge) {
       {91, Qt::Key_Left, 91},  {100, Qt::Key_Down, 100}, {1, Qt::Key_Up, 1},
   };
   for (const auto& m : moves) {
-    window->keys[m.from]->setFocus(Qt::TabFocusReason);
+    ui.keys[m.from]->setFocus(Qt::TabFocusReason);
     QTest::keyClick(QApplication::focusWidget(), m.key);
-    EXPECT_EQ(QApplication::focusWidget(), window->keys[m.to]) << m.from << " -> " << m.to;
+    EXPECT_EQ(QApplication::focusWidget(), ui.keys[m.to]) << m.from << " -> " << m.to;
   }
   EXPECT_TRUE(ShowsFocusMark(QApplication::focusWidget()));
   // Tab keeps the key order.
-  window->keys[10]->setFocus(Qt::TabFocusReason);
+  ui.keys[10]->setFocus(Qt::TabFocusReason);
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-  EXPECT_EQ(QApplication::focusWidget(), window->keys[11]);
+  EXPECT_EQ(QApplication::focusWidget(), ui.keys[11]);
   // Moving the focus sends nothing.
   EXPECT_EQ(Sent(), "");
 }

@@ -29,7 +29,7 @@ TEST_F(MainWindowTest, ControlsStandWhereTheLayoutPutsThem) {
   Start();
   EXPECT_EQ(window->windowTitle(), QStringLiteral("红外控制器Orvix"));
   // The status bar lies under the layout; the window grows by its height.
-  const int barHeight = window->statusBar->height();
+  const int barHeight = ui.statusBar->height();
   EXPECT_GT(barHeight, 0);
   EXPECT_EQ(window->size(), QSize(953, 471 + barHeight));
   EXPECT_EQ(window->minimumSize(), window->maximumSize());
@@ -51,42 +51,30 @@ TEST_F(MainWindowTest, ControlsStandWhereTheLayoutPutsThem) {
     QRect geometry;
     QString caption;
   } layout[] = {
-      {"settingsBox", window->settingsBox, window.get(), {0, 0, 137, 471}, QStringLiteral("设置")},
-      {"portBox",
-       window->portBox,
-       window->settingsBox,
-       {2, 15, 133, 90},
-       QStringLiteral("串口设置")},
-      {"portLabel", window->portLabel, window->portBox, {8, 24, 36, 13}, QStringLiteral("串口：")},
-      {"portChooser", window->portChooser, window->portBox, {48, 20, 73, 21}, {}},
-      {"portLamp", window->portLamp, window->portBox, {8, 56, 25, 25}, {}},
-      {"portToggle",
-       window->portToggle,
-       window->portBox,
-       {48, 56, 73, 25},
-       QStringLiteral("关闭串口")},
+      {"settingsBox", ui.settingsBox, window.get(), {0, 0, 137, 471}, QStringLiteral("设置")},
+      {"portBox", ui.portBox, ui.settingsBox, {2, 15, 133, 90}, QStringLiteral("串口设置")},
+      {"portLabel", ui.portLabel, ui.portBox, {8, 24, 36, 13}, QStringLiteral("串口：")},
+      {"portChooser", ui.portChooser, ui.portBox, {48, 20, 73, 21}, {}},
+      {"portLamp", ui.portLamp, ui.portBox, {8, 56, 25, 25}, {}},
+      {"portToggle", ui.portToggle, ui.portBox, {48, 56, 73, 25}, QStringLiteral("关闭串口")},
       {"channelList",
-       window->channelList,
-       window->settingsBox,
+       ui.channelList,
+       ui.settingsBox,
        {2, 105, 133, 304},
        QStringLiteral("IR通道选择")},
       {"renameBox",
-       window->renameBox,
-       window->settingsBox,
+       ui.renameBox,
+       ui.settingsBox,
        {2, 409, 133, 60},
        QStringLiteral("修改按键显示名称")},
-      {"renameButton",
-       window->renameButton,
-       window->renameBox,
-       {80, 22, 43, 25},
-       QStringLiteral("确定")},
-      {"renameEdit", window->renameEdit, window->renameBox, {8, 24, 65, 21}, {}},
+      {"renameButton", ui.renameButton, ui.renameBox, {80, 22, 43, 25}, QStringLiteral("确定")},
+      {"renameEdit", ui.renameEdit, ui.renameBox, {8, 24, 65, 21}, {}},
       {"keyPadBox",
-       window->keyPadBox,
+       ui.keyPadBox,
        window.get(),
        {137, 0, 816, 471},
        QStringLiteral("公用红外控制代码")},
-      {"statusBar", window->statusBar, window.get(), {0, 471, 953, barHeight}, {}},
+      {"statusBar", ui.statusBar, window.get(), {0, 471, 953, barHeight}, {}},
   };
   for (const auto& row : layout) {
     EXPECT_EQ(row.control->objectName(), row.name);
@@ -103,29 +91,25 @@ TEST_F(MainWindowTest, ControlsStandWhereTheLayoutPutsThem) {
       EXPECT_EQ(caption, row.caption) << row.name;
     }
   }
-  EXPECT_TRUE(window->renameEdit->text().isEmpty());
-  EXPECT_EQ(window->editChannelNamesAction->text(), QStringLiteral("红外通道名称修改"));
-  EXPECT_EQ(window->channelMenu->objectName(), "channelMenu");
-  EXPECT_EQ(window->editChannelNamesAction->objectName(), "editChannelNamesAction");
+  EXPECT_TRUE(ui.renameEdit->text().isEmpty());
+  EXPECT_EQ(ui.editChannelNamesAction->text(), QStringLiteral("红外通道名称修改"));
+  EXPECT_EQ(ui.channelMenu->objectName(), "channelMenu");
+  EXPECT_EQ(ui.editChannelNamesAction->objectName(), "editChannelNamesAction");
 }
 
 TEST_F(MainWindowTest, EveryCaptionFitsItsControl) {
   Start();
   // Show the longest texts the layout holds.
-  window->portToggle->setText(QStringLiteral("打开串口"));
+  ui.portToggle->setText(QStringLiteral("打开串口"));
   std::vector<std::pair<QWidget*, QString>> captions = {
-      {window->portLabel, window->portLabel->text()},
-      {window->portToggle, window->portToggle->text()},
-      {window->renameButton, window->renameButton->text()},
-      {window->settingsBox, window->settingsBox->title()},
-      {window->portBox, window->portBox->title()},
-      {window->keyPadBox, window->keyPadBox->title()},
-      {window->renameBox, window->renameBox->title()},
-      {window->channelList, window->channelList->title()},
-      {window->keys[100], window->keys[100]->text()},
+      {ui.portLabel, ui.portLabel->text()},       {ui.portToggle, ui.portToggle->text()},
+      {ui.renameButton, ui.renameButton->text()}, {ui.settingsBox, ui.settingsBox->title()},
+      {ui.portBox, ui.portBox->title()},          {ui.keyPadBox, ui.keyPadBox->title()},
+      {ui.renameBox, ui.renameBox->title()},      {ui.channelList, ui.channelList->title()},
+      {ui.keys[100], ui.keys[100]->text()},
   };
   for (int k = 0; k < 8; ++k)
-    captions.emplace_back(window->channelList->Entry(k), window->channelList->Entry(k)->text());
+    captions.emplace_back(ui.channelList->Entry(k), ui.channelList->Entry(k)->text());
   for (const auto& [control, caption] : captions) {
     const QFontMetrics metrics(control->font());
     EXPECT_LE(metrics.horizontalAdvance(caption), control->width()) << caption.toStdString();
@@ -137,11 +121,11 @@ TEST_F(MainWindowTest, TabWalksTheListThePortBoxTheRenameBoxAndTheKeysInOrder) {
   Start();
   ClickKey(1);  // "确定" takes the focus only once a key has been pressed
   ASSERT_TRUE(Activate());
-  std::vector<QWidget*> expected = {window->channelList->Entry(0), window->portChooser,
-                                    window->portToggle, window->renameButton, window->renameEdit};
+  std::vector<QWidget*> expected = {ui.channelList->Entry(0), ui.portChooser, ui.portToggle,
+                                    ui.renameButton, ui.renameEdit};
   for (int n = 1; n <= 100; ++n)
-    expected.push_back(window->keys[n]);
-  expected.push_back(window->channelList->Entry(0));  // and round again
+    expected.push_back(ui.keys[n]);
+  expected.push_back(ui.channelList->Entry(0));  // and round again
   expected.front()->setFocus(Qt::TabFocusReason);
   for (std::size_t i = 1; i < expected.size(); ++i) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -152,11 +136,11 @@ TEST_F(MainWindowTest, TabWalksTheListThePortBoxTheRenameBoxAndTheKeysInOrder) {
 TEST_F(MainWindowTest, StartWithThePortAvailableOpensItAndSelectsChannelOne) {
   Start();
   EXPECT_TRUE(reports.shown.isEmpty()) << reports.shown.join('\n').toStdString();
-  EXPECT_TRUE(window->port->Connected());
-  EXPECT_EQ(window->portToggle->text(), QStringLiteral("关闭串口"));
-  EXPECT_TRUE(window->portLamp->Lit());
-  EXPECT_EQ(window->channelList->ItemIndex(), 0);
-  EXPECT_EQ(window->portChooser->currentText(), QStringLiteral("COM1"));
+  EXPECT_TRUE(session->PortOpen());
+  EXPECT_EQ(ui.portToggle->text(), QStringLiteral("关闭串口"));
+  EXPECT_TRUE(ui.portLamp->Lit());
+  EXPECT_EQ(ui.channelList->ItemIndex(), 0);
+  EXPECT_EQ(ui.portChooser->currentText(), QStringLiteral("COM1"));
   EXPECT_EQ(Sent(), ChannelFrame(0));
   EXPECT_FALSE(dialog->isVisible());
 }
@@ -167,18 +151,18 @@ TEST_F(MainWindowTest, StartWithThePortHeldShowsBothBoxesAndKeepsTheFirstCaption
   Start();
   EXPECT_EQ(reports.shown, QStringList({QStringLiteral("message: 串口坏或者已被占用！"),
                                         QStringLiteral("error: Port Not Open.")}));
-  EXPECT_FALSE(window->port->Connected());
-  EXPECT_EQ(window->portToggle->text(), QStringLiteral("打开串口"));
-  EXPECT_FALSE(window->portLamp->Lit());
-  EXPECT_EQ(window->channelList->ItemIndex(), 0);
-  EXPECT_EQ(window->keys[7]->text(), QStringLiteral("IRButton7"));
+  EXPECT_FALSE(session->PortOpen());
+  EXPECT_EQ(ui.portToggle->text(), QStringLiteral("打开串口"));
+  EXPECT_FALSE(ui.portLamp->Lit());
+  EXPECT_EQ(ui.channelList->ItemIndex(), 0);
+  EXPECT_EQ(ui.keys[7]->text(), QStringLiteral("IRButton7"));
   EXPECT_EQ(Sent(), "");
 
   // Once the other program lets go, the toggle opens the port.
   other.Close();
-  QTest::mouseClick(window->portToggle, Qt::LeftButton);
-  EXPECT_TRUE(window->port->Connected());
-  EXPECT_EQ(window->portToggle->text(), QStringLiteral("关闭串口"));
+  QTest::mouseClick(ui.portToggle, Qt::LeftButton);
+  EXPECT_TRUE(session->PortOpen());
+  EXPECT_EQ(ui.portToggle->text(), QStringLiteral("关闭串口"));
 }
 
 TEST_F(MainWindowTest, ToggleClosesAndOpensThePort) {
@@ -188,15 +172,15 @@ TEST_F(MainWindowTest, ToggleClosesAndOpensThePort) {
   const QStringList locks = QDir(LockFolder()).entryList(QDir::Files);
   ASSERT_EQ(locks.size(), 1);
   EXPECT_TRUE(locks[0].startsWith(QStringLiteral("LCK.."))) << locks[0].toStdString();
-  QTest::mouseClick(window->portToggle, Qt::LeftButton);
+  QTest::mouseClick(ui.portToggle, Qt::LeftButton);
   EXPECT_TRUE(QDir(LockFolder()).entryList(QDir::Files).isEmpty());
-  EXPECT_FALSE(window->port->Connected());
-  EXPECT_FALSE(window->portLamp->Lit());
-  EXPECT_EQ(window->portToggle->text(), QStringLiteral("打开串口"));
-  QTest::mouseClick(window->portToggle, Qt::LeftButton);
-  EXPECT_TRUE(window->port->Connected());
-  EXPECT_TRUE(window->portLamp->Lit());
-  EXPECT_EQ(window->portToggle->text(), QStringLiteral("关闭串口"));
+  EXPECT_FALSE(session->PortOpen());
+  EXPECT_FALSE(ui.portLamp->Lit());
+  EXPECT_EQ(ui.portToggle->text(), QStringLiteral("打开串口"));
+  QTest::mouseClick(ui.portToggle, Qt::LeftButton);
+  EXPECT_TRUE(session->PortOpen());
+  EXPECT_TRUE(ui.portLamp->Lit());
+  EXPECT_EQ(ui.portToggle->text(), QStringLiteral("关闭串口"));
   EXPECT_TRUE(reports.shown.isEmpty());
   // The opening tells the controller the selected channel; the closing sends nothing.
   EXPECT_EQ(Sent(), ChannelFrame(0));
@@ -206,11 +190,14 @@ TEST_F(MainWindowTest, ChoosingAPortWhileOpenMovesTheLineThere) {
   Start();
   Sent();
   std::vector<bool> lamp;
-  window->port->AddConnectedListener([&](bool connected) { lamp.push_back(connected); });
-  window->portChooser->setCurrentText(QStringLiteral("COM2"));
+  QObject::connect(session.get(), &ControllerSession::PortChanged, [&] {
+    if (lamp.empty() || lamp.back() != ui.portLamp->Lit())
+      lamp.push_back(ui.portLamp->Lit());
+  });
+  ui.portChooser->setCurrentText(QStringLiteral("COM2"));
   EXPECT_EQ(lamp, (std::vector<bool>{false, true}));
-  EXPECT_EQ(window->port->Port(), "COM2");
-  EXPECT_EQ(window->portToggle->text(), QStringLiteral("关闭串口"));
+  EXPECT_EQ(session->PortName(), "COM2");
+  EXPECT_EQ(ui.portToggle->text(), QStringLiteral("关闭串口"));
   ClickKey(3);
   EXPECT_EQ(com2.ReadAll(), ChannelFrame(0) + KeyFrame(3));
   EXPECT_EQ(Sent(), "");
@@ -219,56 +206,56 @@ TEST_F(MainWindowTest, ChoosingAPortWhileOpenMovesTheLineThere) {
 
 TEST_F(MainWindowTest, ChoosingAPortWhileClosedOnlyChangesTheName) {
   Start();
-  QTest::mouseClick(window->portToggle, Qt::LeftButton);
-  window->portChooser->setCurrentText(QStringLiteral("COM2"));
-  EXPECT_FALSE(window->port->Connected());
-  EXPECT_EQ(window->port->Port(), "COM2");
-  QTest::mouseClick(window->portToggle, Qt::LeftButton);
-  EXPECT_TRUE(window->port->Connected());
+  QTest::mouseClick(ui.portToggle, Qt::LeftButton);
+  ui.portChooser->setCurrentText(QStringLiteral("COM2"));
+  EXPECT_FALSE(session->PortOpen());
+  EXPECT_EQ(session->PortName(), "COM2");
+  QTest::mouseClick(ui.portToggle, Qt::LeftButton);
+  EXPECT_TRUE(session->PortOpen());
   ClickChannel(1);
   EXPECT_EQ(com2.ReadAll(), ChannelFrame(0) + ChannelFrame(1));
 }
 
 TEST_F(MainWindowTest, AFailedReopeningLeavesThePortClosedAndTheToggleReadyToOpen) {
   Start();
-  window->portChooser->setCurrentText(QStringLiteral("COM9"));
+  ui.portChooser->setCurrentText(QStringLiteral("COM9"));
   ASSERT_EQ(reports.shown.size(), 1);
   EXPECT_TRUE(
       reports.shown[0].startsWith(QStringLiteral("error: Unable to open com port (Error: ")))
       << reports.shown[0].toStdString();
-  EXPECT_FALSE(window->port->Connected());
-  EXPECT_FALSE(window->portLamp->Lit());
-  EXPECT_EQ(window->portToggle->text(), QStringLiteral("打开串口"));
+  EXPECT_FALSE(session->PortOpen());
+  EXPECT_FALSE(ui.portLamp->Lit());
+  EXPECT_EQ(ui.portToggle->text(), QStringLiteral("打开串口"));
 
-  window->portChooser->setCurrentText(QStringLiteral("COM1"));
-  QTest::mouseClick(window->portToggle, Qt::LeftButton);
-  EXPECT_TRUE(window->port->Connected());
+  ui.portChooser->setCurrentText(QStringLiteral("COM1"));
+  QTest::mouseClick(ui.portToggle, Qt::LeftButton);
+  EXPECT_TRUE(session->PortOpen());
 }
 
 TEST_F(MainWindowTest, RightClickOnTheListOrAnEntryOpensThePopupMenu) {
   Start();
-  for (QWidget* target : {static_cast<QWidget*>(window->channelList),
-                          static_cast<QWidget*>(window->channelList->Entry(5))}) {
+  for (QWidget* target :
+       {static_cast<QWidget*>(ui.channelList), static_cast<QWidget*>(ui.channelList->Entry(5))}) {
     QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(3, 3),
                             target->mapToGlobal(QPoint(3, 3)));
     QApplication::sendEvent(target, &event);
-    EXPECT_TRUE(window->channelMenu->isVisible());
-    window->channelMenu->hide();
+    EXPECT_TRUE(ui.channelMenu->isVisible());
+    ui.channelMenu->hide();
   }
 }
 
 TEST_F(MainWindowTest, RightClickNeitherSelectsNorMovesTheFocus) {
   Start();
   ASSERT_TRUE(Activate());
-  window->channelList->Entry(0)->setFocus();
+  ui.channelList->Entry(0)->setFocus();
   Sent();
-  QTest::mouseClick(window->channelList->Entry(5), Qt::RightButton);
-  window->channelMenu->hide();
-  EXPECT_EQ(window->channelList->ItemIndex(), 0);
-  EXPECT_EQ(QApplication::focusWidget(), window->channelList->Entry(0));
+  QTest::mouseClick(ui.channelList->Entry(5), Qt::RightButton);
+  ui.channelMenu->hide();
+  EXPECT_EQ(ui.channelList->ItemIndex(), 0);
+  EXPECT_EQ(QApplication::focusWidget(), ui.channelList->Entry(0));
   // The arrows still step from the selected entry.
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
-  EXPECT_EQ(window->channelList->ItemIndex(), 1);
+  EXPECT_EQ(ui.channelList->ItemIndex(), 1);
   EXPECT_EQ(Sent(), ChannelFrame(1));
 }
 
@@ -279,13 +266,12 @@ TEST_F(MainWindowTest, TheChooserSelectsCom1InAnyCaseOrNothing) {
   } cases[] = {{{"COM2", "com1"}, QStringLiteral("com1")}, {{"COM2", "COM9"}, QString()}};
   for (const auto& c : cases) {
     ports = c.ports;
-    dialog.reset();
-    window.reset();
+    Stop();
     Start();
-    EXPECT_EQ(window->portChooser->currentText(), c.selected);
+    EXPECT_EQ(ui.portChooser->currentText(), c.selected);
     // Start-up opens COM1 whatever the list offers.
-    EXPECT_EQ(window->port->Port(), "COM1");
-    EXPECT_TRUE(window->port->Connected());
+    EXPECT_EQ(session->PortName(), "COM1");
+    EXPECT_TRUE(session->PortOpen());
     EXPECT_EQ(Sent(), ChannelFrame(0));
   }
 }
@@ -295,21 +281,21 @@ TEST_F(MainWindowTest, TheWheelChangesThePortOnlyWhileTheChooserHasTheFocus) {
   ASSERT_TRUE(Activate());
   const auto turnWheel = [this] {
     const QPointF inside(10, 10);
-    QWheelEvent notch(inside, window->portChooser->mapToGlobal(inside), QPoint(), QPoint(0, -120),
+    QWheelEvent notch(inside, ui.portChooser->mapToGlobal(inside), QPoint(), QPoint(0, -120),
                       Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-    QApplication::sendEvent(window->portChooser, &notch);
+    QApplication::sendEvent(ui.portChooser, &notch);
   };
-  window->keys[1]->setFocus();
+  ui.keys[1]->setFocus();
   turnWheel();
-  EXPECT_EQ(QApplication::focusWidget(), window->keys[1]);
-  EXPECT_EQ(window->portChooser->currentText(), QStringLiteral("COM1"));
-  EXPECT_EQ(window->port->Port(), "COM1");
-  EXPECT_TRUE(window->port->Connected());
+  EXPECT_EQ(QApplication::focusWidget(), ui.keys[1]);
+  EXPECT_EQ(ui.portChooser->currentText(), QStringLiteral("COM1"));
+  EXPECT_EQ(session->PortName(), "COM1");
+  EXPECT_TRUE(session->PortOpen());
 
-  window->portChooser->setFocus();
+  ui.portChooser->setFocus();
   turnWheel();
-  EXPECT_EQ(window->portChooser->currentText(), QStringLiteral("COM2"));
-  EXPECT_EQ(window->port->Port(), "COM2");
+  EXPECT_EQ(ui.portChooser->currentText(), QStringLiteral("COM2"));
+  EXPECT_EQ(session->PortName(), "COM2");
 }
 
 TEST_F(MainWindowTest, TheChooserReadsThePortsAnewEachTimeItDropsDown) {
@@ -339,37 +325,37 @@ TEST_F(MainWindowTest, TheChooserReadsThePortsAnewEachTimeItDropsDown) {
   Start(inputs);
   const auto listed = [this] { return ListedPorts(); };
   const auto dropDown = [this] {
-    window->portChooser->showPopup();
-    window->portChooser->hidePopup();
+    ui.portChooser->showPopup();
+    ui.portChooser->hidePopup();
   };
   EXPECT_EQ(listed(), QStringList({"ttyUSB0"}));
-  EXPECT_EQ(window->portChooser->currentIndex(), -1);
+  EXPECT_EQ(ui.portChooser->currentIndex(), -1);
 
   // An adapter plugged in after start appears; nothing is chosen by the refresh.
   PtyController adapter;
   plugIn(QStringLiteral("ttyACM0"), adapter);
   dropDown();
   EXPECT_EQ(listed(), QStringList({"ttyACM0", "ttyUSB0"}));
-  EXPECT_EQ(window->portChooser->currentIndex(), -1);
-  EXPECT_EQ(window->port->Port(), "COM1");
+  EXPECT_EQ(ui.portChooser->currentIndex(), -1);
+  EXPECT_EQ(session->PortName(), "COM1");
 
   // The chosen adapter stays chosen, and listed, once unplugged; the other one goes.
-  window->portChooser->setCurrentText(QStringLiteral("ttyACM0"));
-  ASSERT_EQ(window->port->Port(), "ttyACM0");
-  ASSERT_TRUE(window->port->Connected());
+  ui.portChooser->setCurrentText(QStringLiteral("ttyACM0"));
+  ASSERT_EQ(session->PortName(), "ttyACM0");
+  ASSERT_TRUE(session->PortOpen());
   unplug(QStringLiteral("ttyACM0"));
   unplug(QStringLiteral("ttyUSB0"));
   dropDown();
   EXPECT_EQ(listed(), QStringList({"ttyACM0"}));
-  EXPECT_EQ(window->portChooser->currentText(), QStringLiteral("ttyACM0"));
-  EXPECT_EQ(window->port->Port(), "ttyACM0");
-  EXPECT_TRUE(window->port->Connected());
+  EXPECT_EQ(ui.portChooser->currentText(), QStringLiteral("ttyACM0"));
+  EXPECT_EQ(session->PortName(), "ttyACM0");
+  EXPECT_TRUE(session->PortOpen());
   EXPECT_TRUE(reports.shown.isEmpty()) << reports.shown.join('\n').toStdString();
 }
 
 TEST_F(MainWindowTest, ThePortChoosersListLinesAre13PixelsHigh) {
   Start();
-  EXPECT_EQ(window->portChooser->view()->sizeHintForRow(0), 13);
+  EXPECT_EQ(ui.portChooser->view()->sizeHintForRow(0), 13);
   EXPECT_EQ(ListedPorts().size(), 3);
 }
 
@@ -383,12 +369,12 @@ TEST_F(MainWindowTest, TheChooserListsThePortsWithoutRegardToCase) {
 
 TEST_F(MainWindowTest, ThePopupItemShowsTheDialogOrOnlyRaisesIt) {
   Start();
-  window->editChannelNamesAction->trigger();
+  ui.editChannelNamesAction->trigger();
   ASSERT_TRUE(dialog->isVisible());
-  dialog->nameEdits[2]->setText(QStringLiteral("未保存"));
-  window->editChannelNamesAction->trigger();
+  names.nameEdits[2]->setText(QStringLiteral("未保存"));
+  ui.editChannelNamesAction->trigger();
   EXPECT_TRUE(dialog->isVisible());
-  EXPECT_EQ(dialog->nameEdits[2]->text(), QStringLiteral("未保存"));
+  EXPECT_EQ(names.nameEdits[2]->text(), QStringLiteral("未保存"));
   // The main window stays usable while the dialog is shown.
   Sent();
   ClickKey(1);

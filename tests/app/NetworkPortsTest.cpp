@@ -26,7 +26,7 @@ class NetworkPorts : public AppFixture {
   // out), then "|" and the asking entry's text when it is last.
   QStringList Offered() const {
     QStringList names;
-    const PortChooser& chooser = *window->portChooser;
+    const PortChooser& chooser = *ui.portChooser;
     for (int i = 0; i < chooser.count(); ++i) {
       if (!chooser.NameAt(i).empty())
         names << QString::fromStdString(chooser.NameAt(i));
@@ -54,7 +54,7 @@ class NetworkPorts : public AppFixture {
         ask->reject();
     });
     poll.start();
-    window->portChooser->setCurrentIndex(window->portChooser->count() - 1);
+    ui.portChooser->setCurrentIndex(ui.portChooser->count() - 1);
     return shown;
   }
 
@@ -107,8 +107,8 @@ TEST_F(NetworkPorts, WithNoneUsedTheChooserOffersTheLocalPortsAndNothingIsWritte
   EXPECT_EQ(Offered(), QStringList({"COM1", "COM2", "COM9", "|输入网络端口…"}));
   ClickKey(3);
   EXPECT_EQ(Sent(), ChannelFrame(0) + KeyFrame(3));
-  window->portChooser->setCurrentText(QStringLiteral("COM2"));
-  ASSERT_TRUE(window->port->Connected());
+  ui.portChooser->setCurrentText(QStringLiteral("COM2"));
+  ASSERT_TRUE(session->PortOpen());
   EXPECT_FALSE(QFile::exists(SettingsPath()));
   EXPECT_TRUE(reports.shown.isEmpty()) << reports.shown.join('\n').toStdString();
 }
@@ -126,10 +126,10 @@ TEST_F(NetworkPorts, TheChooserListsTheUsedPortsFromTheSettingsFileMostRecentFir
   Start();
   EXPECT_EQ(Offered(), QStringList({"COM1", "COM2", "COM9", "tcp://127.0.0.1:7001",
                                     "rfc2217://localhost:7002", "|输入网络端口…"}));
-  EXPECT_EQ(window->portChooser->currentText(), QStringLiteral("COM1"));
+  EXPECT_EQ(ui.portChooser->currentText(), QStringLiteral("COM1"));
   // Listing them writes nothing, and neither does a refresh.
-  window->portChooser->showPopup();
-  window->portChooser->hidePopup();
+  ui.portChooser->showPopup();
+  ui.portChooser->hidePopup();
   EXPECT_EQ(ReadSettings(), stored);
 }
 
@@ -147,9 +147,9 @@ TEST_F(NetworkPorts, ATypedBadNameIsRefusedWithWhyAndChangesNothing) {
   EXPECT_TRUE(stayedOpen);
   EXPECT_TRUE(problem.contains(QStringLiteral("端口号“0”无效"))) << problem.toStdString();
   // Cancelled: the port in use stays, open and chosen.
-  EXPECT_EQ(window->port->Port(), "COM1");
-  EXPECT_TRUE(window->port->Connected());
-  EXPECT_EQ(window->portChooser->currentText(), QStringLiteral("COM1"));
+  EXPECT_EQ(session->PortName(), "COM1");
+  EXPECT_TRUE(session->PortOpen());
+  EXPECT_EQ(ui.portChooser->currentText(), QStringLiteral("COM1"));
   ClickKey(7);
   EXPECT_EQ(Sent(), KeyFrame(7));
   EXPECT_FALSE(QFile::exists(SettingsPath()));
@@ -161,10 +161,10 @@ TEST_F(NetworkPorts, ATypedNameThatDoesNotOpenIsNotRemembered) {
   const QString refused = QStringLiteral("tcp://127.0.0.1:%1").arg(FreeLoopbackPort());
   ASSERT_TRUE(Ask([&](NetworkPortDialog& ask) { TypeAndConfirm(ask, refused); }));
   EXPECT_EQ(reports.shown, QStringList({"error: Unable to open com port (Error: 111)"}));
-  EXPECT_FALSE(window->port->Connected());
-  EXPECT_EQ(window->portToggle->text(), QStringLiteral("打开串口"));
+  EXPECT_FALSE(session->PortOpen());
+  EXPECT_EQ(ui.portToggle->text(), QStringLiteral("打开串口"));
   // Still chosen, so that the toggle can try it again; not kept in the file.
-  EXPECT_EQ(window->portChooser->currentText(), refused);
+  EXPECT_EQ(ui.portChooser->currentText(), refused);
   EXPECT_FALSE(QFile::exists(SettingsPath()));
 }
 
@@ -181,8 +181,8 @@ TEST_P(NetworkPortsThroughSer2Net, ATypedNameOpensCarriesFramesAndIsRememberedFi
   const QString name = QString::fromStdString(server.PortName());
   ASSERT_TRUE(Ask([&](NetworkPortDialog& ask) { TypeAndConfirm(ask, name); }));
   ASSERT_TRUE(reports.shown.isEmpty()) << reports.shown.join('\n').toStdString() << server.Log();
-  EXPECT_EQ(window->port->Port(), name.toStdString());
-  EXPECT_TRUE(window->port->Connected());
+  EXPECT_EQ(session->PortName(), name.toStdString());
+  EXPECT_TRUE(session->PortOpen());
 
   ClickKey(42);
   EXPECT_EQ(com2.Read(16), ChannelFrame(0) + KeyFrame(42));
@@ -194,12 +194,12 @@ TEST_P(NetworkPortsThroughSer2Net, ATypedNameOpensCarriesFramesAndIsRememberedFi
                                 name.toLatin1() + "\r\n2=tcp://127.0.0.1:7001\r\n");
   EXPECT_EQ(Offered(),
             QStringList({"COM1", "COM2", "COM9", name, "tcp://127.0.0.1:7001", "|输入网络端口…"}));
-  EXPECT_EQ(window->portChooser->currentText(), name);
+  EXPECT_EQ(ui.portChooser->currentText(), name);
 
   // Back to a local port and to the remembered one again: it opens and stays first.
-  window->portChooser->setCurrentText(QStringLiteral("COM1"));
-  window->portChooser->setCurrentText(name);
-  ASSERT_TRUE(window->port->Connected());
+  ui.portChooser->setCurrentText(QStringLiteral("COM1"));
+  ui.portChooser->setCurrentText(name);
+  ASSERT_TRUE(session->PortOpen());
   ClickKey(1);
   EXPECT_EQ(com2.Read(16), ChannelFrame(5) + KeyFrame(1));
   EXPECT_TRUE(ReadSettings().contains("1=" + name.toLatin1()));
@@ -216,13 +216,13 @@ TEST_F(NetworkPorts, ANameChosenWhileClosedIsRememberedWhenTheToggleOpensIt) {
     GTEST_SKIP() << "ser2net is not installed (scripts/install-deps.sh test installs it)";
   Ser2Net server(com2.SlavePath(), Ser2Net::Mode::kRaw);
   Start();
-  window->TogglePort();
-  ASSERT_FALSE(window->port->Connected());
+  session->TogglePort();
+  ASSERT_FALSE(session->PortOpen());
   const QString name = QString::fromStdString(server.PortName());
   ASSERT_TRUE(Ask([&](NetworkPortDialog& ask) { TypeAndConfirm(ask, name); }));
   EXPECT_FALSE(QFile::exists(SettingsPath())) << "remembered before it opened";
-  window->TogglePort();
-  ASSERT_TRUE(window->port->Connected()) << reports.shown.join('\n').toStdString();
+  session->TogglePort();
+  ASSERT_TRUE(session->PortOpen()) << reports.shown.join('\n').toStdString();
   EXPECT_TRUE(ReadSettings().contains("1=" + name.toLatin1()));
   ClickKey(2);
   EXPECT_EQ(com2.Read(16), ChannelFrame(0) + KeyFrame(2));
@@ -239,13 +239,13 @@ TEST_F(NetworkPorts, ARememberingTheFileRefusesIsShownAndLosesNoName) {
   ASSERT_TRUE(Ask([&](NetworkPortDialog& ask) { TypeAndConfirm(ask, name); }));
   EXPECT_EQ(reports.shown,
             QStringList({QStringLiteral("error: Unable to write to %1.").arg(SettingsPath())}));
-  EXPECT_TRUE(window->port->Connected());
+  EXPECT_TRUE(session->PortOpen());
   ClickKey(9);
   EXPECT_EQ(com2.Read(16), ChannelFrame(0) + KeyFrame(9));
   // Still offered after the choice moved away from it.
-  window->portChooser->setCurrentText(QStringLiteral("COM1"));
-  window->portChooser->showPopup();
-  window->portChooser->hidePopup();
+  ui.portChooser->setCurrentText(QStringLiteral("COM1"));
+  ui.portChooser->showPopup();
+  ui.portChooser->hidePopup();
   EXPECT_TRUE(Offered().contains(name));
 }
 

@@ -3,6 +3,7 @@
 #include "AppFixture.h"
 #include "PortChooser.h"
 #include "RadioList.h"
+#include "SendLog.h"
 #include "SerialPort.h"
 
 #include <QPushButton>
@@ -20,7 +21,7 @@ class PortOpening : public AppFixture {
  protected:
   void SetUp() override { WriteSettings(Gbk(QString::fromUtf8(kKeyNames))); }
 
-  void Toggle() { QTest::mouseClick(window->portToggle, Qt::LeftButton); }
+  void Toggle() { QTest::mouseClick(ui.portToggle, Qt::LeftButton); }
 
   // Starts on port name while another program holds line, lets it go, then presses the toggle:
   // the line hears channel 1, once, and the keys show channel 1's names.
@@ -32,16 +33,16 @@ class PortOpening : public AppFixture {
     Start(inputs);
     EXPECT_EQ(reports.shown, (QStringList{QStringLiteral("message: 串口坏或者已被占用！"),
                                           QStringLiteral("error: Port Not Open.")}));
-    EXPECT_EQ(window->keys[7]->text(), QStringLiteral("IRButton7"));
+    EXPECT_EQ(ui.keys[7]->text(), QStringLiteral("IRButton7"));
     other.Close();
     EXPECT_EQ(line.ReadAll(), "");
 
     Toggle();
-    EXPECT_TRUE(window->port->Connected());
-    EXPECT_EQ(window->portToggle->text(), QStringLiteral("关闭串口"));
+    EXPECT_TRUE(session->PortOpen());
+    EXPECT_EQ(ui.portToggle->text(), QStringLiteral("关闭串口"));
     ClickKey(7);
     EXPECT_EQ(line.ReadAll(), ChannelFrame(0) + KeyFrame(7));
-    EXPECT_EQ(window->keys[7]->text(), QStringLiteral("开机"));
+    EXPECT_EQ(ui.keys[7]->text(), QStringLiteral("开机"));
     EXPECT_EQ(reports.shown.size(), 2) << reports.shown.join(u'|').toStdString();
   }
 };
@@ -56,7 +57,7 @@ TEST_F(PortOpening, StartUpSendsOneFrameAndTheToggleTellsTheSelectedChannel) {
   Toggle();  // open
   ClickKey(3);
   EXPECT_EQ(Sent(), ChannelFrame(4) + KeyFrame(3));
-  EXPECT_EQ(window->keys[7]->text(), QStringLiteral("静音"));
+  EXPECT_EQ(ui.keys[7]->text(), QStringLiteral("静音"));
   EXPECT_TRUE(reports.shown.isEmpty()) << reports.shown.join(u'|').toStdString();
 }
 
@@ -73,14 +74,14 @@ TEST_F(PortOpening, ChoosingAnotherPortTellsTheChannelOnTheNewLineOnly) {
   Start();
   ClickChannel(4);
   Sent();
-  window->portChooser->setCurrentText(QStringLiteral("COM2"));
+  ui.portChooser->setCurrentText(QStringLiteral("COM2"));
   ClickKey(3);
   EXPECT_EQ(com2.ReadAll(), ChannelFrame(4) + KeyFrame(3));
   EXPECT_EQ(Sent(), "");
 
   // Closed, a choice only changes the name; the toggle's opening then tells the channel.
   Toggle();
-  window->portChooser->setCurrentText(QStringLiteral("COM1"));
+  ui.portChooser->setCurrentText(QStringLiteral("COM1"));
   EXPECT_EQ(Sent(), "");
   Toggle();
   EXPECT_EQ(Sent(), ChannelFrame(4));
@@ -90,12 +91,12 @@ TEST_F(PortOpening, ChoosingAnotherPortTellsTheChannelOnTheNewLineOnly) {
 
 TEST_F(PortOpening, WithNoChannelSelectedAnOpeningSendsNothing) {
   Start();
-  window->channelList->SetItemIndex(-1);
+  session->SelectChannel(-1);
   Sent();
   Toggle();
   Toggle();
-  window->portChooser->setCurrentText(QStringLiteral("COM2"));
-  EXPECT_TRUE(window->port->Connected());
+  ui.portChooser->setCurrentText(QStringLiteral("COM2"));
+  EXPECT_TRUE(session->PortOpen());
   EXPECT_EQ(Sent(), "");
   EXPECT_EQ(com2.ReadAll(), "");
   EXPECT_TRUE(reports.shown.isEmpty()) << reports.shown.join(u'|').toStdString();
@@ -108,8 +109,8 @@ TEST_F(PortOpening, AFailedChannelFrameIsReportedAndThePortStaysOpen) {
   ClickChannel(4);
   Toggle();                            // close
   PtyController* vanishing = nullptr;  // the line whose controller goes at the next opening
-  window->port->AddConnectedListener([&vanishing](bool connected) {
-    if (connected && vanishing != nullptr)
+  QObject::connect(session.get(), &ControllerSession::PortChanged, [this, &vanishing] {
+    if (session->PortOpen() && vanishing != nullptr)
       std::exchange(vanishing, nullptr)->CloseMaster();
   });
   const struct {
@@ -118,7 +119,7 @@ TEST_F(PortOpening, AFailedChannelFrameIsReportedAndThePortStaysOpen) {
     PtyController* line;
   } cases[] = {
       {"toggle", [this] { Toggle(); }, &com1},
-      {"chooser", [this] { window->portChooser->setCurrentText(QStringLiteral("COM2")); }, &com2},
+      {"chooser", [this] { ui.portChooser->setCurrentText(QStringLiteral("COM2")); }, &com2},
   };
   for (const auto& c : cases) {
     reports.shown.clear();
@@ -127,10 +128,10 @@ TEST_F(PortOpening, AFailedChannelFrameIsReportedAndThePortStaysOpen) {
     ASSERT_EQ(reports.shown.size(), 1) << c.how;
     EXPECT_TRUE(reports.shown[0].startsWith(QStringLiteral("error: WriteFile function failed")))
         << c.how << ": " << reports.shown[0].toStdString();
-    EXPECT_TRUE(window->port->Connected()) << c.how;
-    EXPECT_EQ(window->portToggle->text(), QStringLiteral("关闭串口")) << c.how;
-    ASSERT_FALSE(window->sendLog.Frames().empty());
-    const SentFrame& last = window->sendLog.Frames().back();
+    EXPECT_TRUE(session->PortOpen()) << c.how;
+    EXPECT_EQ(ui.portToggle->text(), QStringLiteral("关闭串口")) << c.how;
+    ASSERT_FALSE(session->Log().Frames().empty());
+    const SentFrame& last = session->Log().Frames().back();
     EXPECT_EQ(last.channel, 4) << c.how;
     EXPECT_EQ(last.key, 0) << c.how;
     EXPECT_EQ(last.outcome, SentFrame::Outcome::kLineGone) << c.how;

@@ -62,16 +62,17 @@ using SendLogWindowTest = AppFixture;
 TEST_F(SendLogWindowTest, TheMenuItemShowsEveryFrameNewestLastAndSavesThemAsCsv) {
   WriteSettings(Gbk(QStringLiteral("[IR通道]\r\n1=空调\r\n")));
   Start();
-  ASSERT_EQ(window->showSendLogAction->text(), QStringLiteral("发送记录"));
-  ASSERT_TRUE(window->channelMenu->actions().contains(window->showSendLogAction));
+  ASSERT_EQ(ui.showSendLogAction->text(), QStringLiteral("发送记录"));
+  ASSERT_TRUE(ui.channelMenu->actions().contains(ui.showSendLogAction));
   ClickKey(12);
-  window->showSendLogAction->trigger();
-  ASSERT_TRUE(window->sendLogWindow->isVisible());
-  EXPECT_FALSE(window->sendLogWindow->isModal());
+  ui.showSendLogAction->trigger();
+  ASSERT_TRUE(ui.sendLogWindow->isVisible());
+  EXPECT_FALSE(ui.sendLogWindow->isModal());
   // Frames sent while it is shown join the list once the program is idle.
   ClickChannel(1);
   QCoreApplication::processEvents();
-  const QAbstractItemModel* rows = window->sendLogWindow->table->model();
+  const QAbstractItemModel* rows =
+      ui.sendLogWindow->findChild<QTableView*>(QStringLiteral("sendLogTable"))->model();
   ASSERT_EQ(rows->rowCount(), 3);
   const auto row = [&](int r) {
     QStringList cells;
@@ -90,12 +91,12 @@ TEST_F(SendLogWindowTest, TheMenuItemShowsEveryFrameNewestLastAndSavesThemAsCsv)
   EXPECT_EQ(rows->headerData(0, Qt::Horizontal).toString(), QStringLiteral("时间"));
 
   const QString path = folder.filePath(QStringLiteral("记录.csv"));
-  ASSERT_TRUE(window->sendLogWindow->SaveCsv(path));
+  ASSERT_TRUE(ui.sendLogWindow->SaveCsv(path));
   QFile saved(path);
   ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
-  EXPECT_EQ(saved.readAll(), SendLogCsv(window->sendLog.Frames()));
+  EXPECT_EQ(saved.readAll(), SendLogCsv(session->Log().Frames()));
   // A place that cannot be written says so.
-  EXPECT_FALSE(window->sendLogWindow->SaveCsv(folder.filePath(QStringLiteral("no/such/dir.csv"))));
+  EXPECT_FALSE(ui.sendLogWindow->SaveCsv(folder.filePath(QStringLiteral("no/such/dir.csv"))));
   ASSERT_EQ(reports.shown.size(), 1);
   EXPECT_TRUE(reports.shown[0].startsWith(QStringLiteral("message: 无法保存发送记录到 ")));
 }

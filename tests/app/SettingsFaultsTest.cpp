@@ -68,21 +68,20 @@ TEST_F(SettingsFaults, ARenameCutShortByAFileSizeLimitShowsOneErrorAndTheOldName
   WriteSettings(names);
   Start();
   ClickKey(1);
-  window->renameEdit->setText(QStringLiteral("新的名字"));
+  ui.renameEdit->setText(QStringLiteral("新的名字"));
   {
     // The renamed file would be 3 bytes longer than the limit lets a file be.
     const FileSizeLimit limit(static_cast<rlim_t>(names.size()));
     ASSERT_TRUE(limit.Set());
-    QTest::mouseClick(window->renameButton, Qt::LeftButton);
+    QTest::mouseClick(ui.renameButton, Qt::LeftButton);
   }
   EXPECT_EQ(reports.shown,
             QStringList(QStringLiteral("error: Unable to write to ") + SettingsPath() + u'.'));
-  EXPECT_EQ(window->keys[1]->text(), QStringLiteral("键名1"));
+  EXPECT_EQ(ui.keys[1]->text(), QStringLiteral("键名1"));
   EXPECT_EQ(ReadSettings(), names);
 
   // Built again, as at the next start: every old name is there.
-  dialog.reset();
-  window.reset();
+  Stop();
   Start();
   for (int n = 1; n <= 100; ++n)
     EXPECT_EQ(KeyCaptions()[n - 1], QStringLiteral("键名%1").arg(n));
@@ -97,16 +96,16 @@ TEST_F(SettingsFaults, AnExecutableFolderNamedInGbkBytesHoldsTheNamesAndShowsIts
   Start();
   EXPECT_TRUE(fs::is_directory(place / "Save"));
   ClickKey(2);
-  window->renameEdit->setText(QStringLiteral("电源"));
-  QTest::mouseClick(window->renameButton, Qt::LeftButton);
+  ui.renameEdit->setText(QStringLiteral("电源"));
+  QTest::mouseClick(ui.renameButton, Qt::LeftButton);
   EXPECT_TRUE(reports.shown.isEmpty()) << reports.shown.join('\n').toStdString();
   EXPECT_EQ(BytesOf(settings), Gbk(QStringLiteral("[红外通道IR0]\r\n按键2=电源\r\n")));
 
   // A refused write names the path as file names are shown (bytes that are not UTF-8 as U+FFFD).
   fs::permissions(settings, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   ClickKey(3);
-  window->renameEdit->setText(QStringLiteral("音量"));
-  QTest::mouseClick(window->renameButton, Qt::LeftButton);
+  ui.renameEdit->setText(QStringLiteral("音量"));
+  QTest::mouseClick(ui.renameButton, Qt::LeftButton);
   EXPECT_EQ(reports.shown, QStringList(QStringLiteral("error: Unable to write to ") +
                                        QFile::decodeName(settings.c_str()) + u'.'));
 }

@@ -1,6 +1,7 @@
 // Runs start-up as the program entry does, from wherever this executable was copied, stores one
-// value, and prints the title, the settings file and saveDir, one per line. Serial ports are
-// never touched: the resolver names a missing device.
+// value, and prints the title, the settings file and the folder Save, one per line. Serial ports
+// are never touched: the resolver names a missing device.
+#include "ControllerSession.h"
 #include "IniFile.h"
 #include "MainWindow.h"
 #include "RecordingReports.h"
@@ -17,15 +18,17 @@ int main(int argc, char** argv) {
   inputs.resolvePort = [](const std::string&) { return std::string("/nonexistent/orvix-probe"); };
   inputs.listPorts = [] { return std::vector<std::string>(); };
   RecordingReports reports;
-  MainWindow window(inputs, reports);
+  ControllerSession session(inputs, reports);
+  MainWindow window(session, inputs, reports);
+  window.Start();
   try {
-    window.settingsFile->WriteString("s", "k", "v");
+    session.Settings()->WriteString("s", "k", "v");
   } catch (const std::exception& e) {
     std::cerr << e.what() << '\n';
     return 1;
   }
   std::cout << ApplicationTitle(inputs.executablePath).toStdString() << '\n'
-            << window.settingsFile->FileName().native() << '\n'
-            << window.saveDir.native() << '\n';
+            << session.Settings()->FileName().native() << '\n'
+            << session.SaveDir().native() << '\n';
   return 0;
 }

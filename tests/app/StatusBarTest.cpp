@@ -26,8 +26,8 @@ TEST_F(StatusBarTest, ShowsThePortAndTheLastFrameOfAKeyPressAndAChannelChange) {
       Gbk(QStringLiteral("[IR通道]\r\n0=电视\r\n2=空调\r\n[红外通道IR0]\r\n按键37=音量加\r\n")));
   Start();
   const QString device = QFileInfo(QString::fromStdString(com1.SlavePath())).canonicalFilePath();
-  EXPECT_EQ(window->statusBar->PortText(), QStringLiteral("COM1（%1）9600 8N1 已打开").arg(device));
-  EXPECT_FALSE(window->statusBar->PortWarned());
+  EXPECT_EQ(ui.statusBar->PortText(), QStringLiteral("COM1（%1）9600 8N1 已打开").arg(device));
+  EXPECT_FALSE(ui.statusBar->PortWarned());
 
   const struct {
     std::function<void()> act;
@@ -43,15 +43,15 @@ TEST_F(StatusBarTest, ShowsThePortAndTheLastFrameOfAKeyPressAndAChannelChange) {
   };
   for (const auto& step : steps) {
     step.act();
-    const QString text = window->statusBar->FrameText();
+    const QString text = ui.statusBar->FrameText();
     EXPECT_TRUE(kTimeOfDay.match(text).hasMatch()) << text.toStdString();
     EXPECT_EQ(text.mid(14), step.shown);
-    EXPECT_FALSE(window->statusBar->FrameWarned());
+    EXPECT_FALSE(ui.statusBar->FrameWarned());
   }
   // The bar catches up by itself once the program is idle.
   ClickKey(2);
   QCoreApplication::processEvents();
-  EXPECT_TRUE(window->statusBar->findChild<QLabel*>(QStringLiteral("frameStatus"))
+  EXPECT_TRUE(ui.statusBar->findChild<QLabel*>(QStringLiteral("frameStatus"))
                   ->text()
                   .contains(QStringLiteral("按键2 IRButton2")));
   EXPECT_TRUE(reports.shown.isEmpty()) << reports.shown.join('\n').toStdString();
@@ -62,16 +62,16 @@ TEST_F(StatusBarTest, AStalledLineIsAWarningWithTheLostFrameAndNoBox) {
   Sent();
   com1.FillLine();
   ClickKey(5);  // waits out the write's time limit
-  const QString text = window->statusBar->FrameText();
+  const QString text = ui.statusBar->FrameText();
   EXPECT_TRUE(text.startsWith(QStringLiteral("控制器未接收：发送超时  "))) << text.toStdString();
   EXPECT_TRUE(text.endsWith(QStringLiteral("按键5 IRButton5  3E 05 01 00 00 00 00 0D")));
-  EXPECT_TRUE(window->statusBar->FrameWarned());
+  EXPECT_TRUE(ui.statusBar->FrameWarned());
   EXPECT_TRUE(reports.shown.isEmpty());
-  ASSERT_FALSE(window->sendLog.Frames().empty());
-  EXPECT_EQ(window->sendLog.Frames().back().outcome, SentFrame::Outcome::kNotTaken);
+  ASSERT_FALSE(session->Log().Frames().empty());
+  EXPECT_EQ(session->Log().Frames().back().outcome, SentFrame::Outcome::kNotTaken);
   com1.ReadAll(0);  // the line takes frames again
   ClickKey(6);
-  EXPECT_FALSE(window->statusBar->FrameWarned());
+  EXPECT_FALSE(ui.statusBar->FrameWarned());
 }
 
 TEST_F(StatusBarTest, AVanishedLineIsAWarningBesideTheErrorBox) {
@@ -80,20 +80,20 @@ TEST_F(StatusBarTest, AVanishedLineIsAWarningBesideTheErrorBox) {
   ClickKey(6);
   ASSERT_EQ(reports.shown.size(), 1);
   EXPECT_TRUE(reports.shown[0].startsWith(QStringLiteral("error: WriteFile function failed")));
-  const QString text = window->statusBar->FrameText();
+  const QString text = ui.statusBar->FrameText();
   EXPECT_TRUE(text.startsWith(QStringLiteral("串口线路已断开：未发送  "))) << text.toStdString();
   EXPECT_TRUE(text.endsWith(QStringLiteral("3E 06 01 00 00 00 00 0D")));
-  EXPECT_EQ(window->sendLog.Frames().back().outcome, SentFrame::Outcome::kLineGone);
+  EXPECT_EQ(session->Log().Frames().back().outcome, SentFrame::Outcome::kLineGone);
 }
 
 TEST_F(StatusBarTest, AFrameForAClosedPortIsShownButNotLogged) {
   Start();
-  QTest::mouseClick(window->portToggle, Qt::LeftButton);  // close
-  EXPECT_TRUE(window->statusBar->PortText().endsWith(QStringLiteral("9600 8N1 已关闭")));
-  const std::size_t logged = window->sendLog.Frames().size();
+  QTest::mouseClick(ui.portToggle, Qt::LeftButton);  // close
+  EXPECT_TRUE(ui.statusBar->PortText().endsWith(QStringLiteral("9600 8N1 已关闭")));
+  const std::size_t logged = session->Log().Frames().size();
   ClickKey(8);
-  EXPECT_TRUE(window->statusBar->FrameText().startsWith(QStringLiteral("串口未打开：未发送  ")));
-  EXPECT_EQ(window->sendLog.Frames().size(), logged);
+  EXPECT_TRUE(ui.statusBar->FrameText().startsWith(QStringLiteral("串口未打开：未发送  ")));
+  EXPECT_EQ(session->Log().Frames().size(), logged);
   EXPECT_EQ(reports.shown, QStringList(QStringLiteral("error: Port Not Open.")));
 }
 
@@ -143,19 +143,18 @@ TEST_F(StatusBarTest, AnOpeningThatFailsSaysWhyWithThePort) {
   }
   Start();
   EXPECT_EQ(reports.shown.value(0), QStringLiteral("message: 串口坏或者已被占用！"));
-  EXPECT_EQ(window->statusBar->PortText(),
+  EXPECT_EQ(ui.statusBar->PortText(),
             QStringLiteral("COM1 打开失败：串口已被占用（进程 %1 sleep）").arg(holder.processId()));
-  EXPECT_TRUE(window->statusBar->PortWarned());
+  EXPECT_TRUE(ui.statusBar->PortWarned());
 
   // A choice of a port without a device: the error box, and the bar says why.
   QFile::remove(lockFile);
-  QTest::mouseClick(window->portToggle, Qt::LeftButton);
-  ASSERT_TRUE(window->port->Connected());
-  EXPECT_FALSE(window->statusBar->PortWarned());
-  window->portChooser->setCurrentText(QStringLiteral("COM9"));
-  EXPECT_TRUE(
-      window->statusBar->PortText().startsWith(QStringLiteral("COM9 打开失败：设备不存在（")))
-      << window->statusBar->PortText().toStdString();
+  QTest::mouseClick(ui.portToggle, Qt::LeftButton);
+  ASSERT_TRUE(session->PortOpen());
+  EXPECT_FALSE(ui.statusBar->PortWarned());
+  ui.portChooser->setCurrentText(QStringLiteral("COM9"));
+  EXPECT_TRUE(ui.statusBar->PortText().startsWith(QStringLiteral("COM9 打开失败：设备不存在（")))
+      << ui.statusBar->PortText().toStdString();
   EXPECT_TRUE(reports.shown.last().startsWith(QStringLiteral("error: Unable to open com port")));
 }
 

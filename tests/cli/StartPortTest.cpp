@@ -13,12 +13,7 @@ namespace {
 
 class StartPortTest : public AppFixture {
  protected:
-  void StartWith(const StartupInputs& inputs) {
-    window = std::make_unique<MainWindow>(inputs, reports);
-    dialog = std::make_unique<ChannelNamesDialog>(*window);
-    window->SetChannelNamesDialog(dialog.get());
-    window->show();
-  }
+  void StartWith(const StartupInputs& inputs) { Start(inputs); }
 
   QStringList ChooserEntries() const { return ListedPorts(); }
 };
@@ -34,10 +29,10 @@ TEST_F(StartPortTest, ListedPortNamedInAnyCaseOpensAndIsSelected) {
   EXPECT_TRUE(reports.shown.isEmpty()) << reports.shown.join(u'|').toStdString();
   EXPECT_EQ(com2.ReadAll(), ChannelFrame(0));
   EXPECT_EQ(Sent(), "") << "COM1 untouched";
-  EXPECT_EQ(window->port->Port(), "com2");
-  EXPECT_EQ(window->portToggle->text(), QStringLiteral("关闭串口"));
+  EXPECT_EQ(session->PortName(), "com2");
+  EXPECT_EQ(ui.portToggle->text(), QStringLiteral("关闭串口"));
   EXPECT_EQ(ChooserEntries(), (QStringList{"COM1", "COM2", "COM9"}));
-  EXPECT_EQ(window->portChooser->currentText(), QStringLiteral("COM2"));
+  EXPECT_EQ(ui.portChooser->currentText(), QStringLiteral("COM2"));
 }
 
 // The chooser shows the port the program runs on: a path it does not list is offered beside the
@@ -54,16 +49,16 @@ TEST_F(StartPortTest, UnlistedPathIsOfferedSelectedAndOpened) {
   StartWith(inputs);
   EXPECT_TRUE(reports.shown.isEmpty()) << reports.shown.join(u'|').toStdString();
   EXPECT_EQ(Sent(), ChannelFrame(0));
-  EXPECT_EQ(window->portChooser->currentText(), QString::fromStdString(link));
+  EXPECT_EQ(ui.portChooser->currentText(), QString::fromStdString(link));
   EXPECT_EQ(ChooserEntries().size(), 4);
   EXPECT_TRUE(ChooserEntries().contains(QString::fromStdString(link)));
 
   // Away to COM2 and back to the named path, through the chooser.
-  window->portChooser->setCurrentIndex(window->portChooser->findText(QStringLiteral("COM2")));
-  EXPECT_EQ(window->port->Port(), "COM2");
-  window->portChooser->setCurrentIndex(window->portChooser->findText(QString::fromStdString(link)));
-  EXPECT_EQ(window->port->Port(), link);
-  window->PressKey(37);
+  ui.portChooser->setCurrentIndex(ui.portChooser->findText(QStringLiteral("COM2")));
+  EXPECT_EQ(session->PortName(), "COM2");
+  ui.portChooser->setCurrentIndex(ui.portChooser->findText(QString::fromStdString(link)));
+  EXPECT_EQ(session->PortName(), link);
+  session->PressKey(37);
   EXPECT_EQ(Sent(), ChannelFrame(0) + KeyFrame(37));
 }
 
@@ -77,8 +72,8 @@ TEST_F(StartPortTest, NetworkPortNamedIsOfferedSelectedAndNotKeptWhenItDoesNotOp
   EXPECT_EQ(reports.shown, (QStringList{QStringLiteral("message: 串口坏或者已被占用！"),
                                         QStringLiteral("error: Port Not Open.")}));
   EXPECT_EQ(ChooserEntries(), (QStringList{"COM1", "COM2", "COM9", QString::fromStdString(name)}));
-  EXPECT_EQ(window->portChooser->currentText(), QString::fromStdString(name));
-  EXPECT_EQ(window->port->Port(), name);
+  EXPECT_EQ(ui.portChooser->currentText(), QString::fromStdString(name));
+  EXPECT_EQ(session->PortName(), name);
   EXPECT_FALSE(QFile::exists(SettingsPath()));
 }
 
@@ -86,8 +81,8 @@ TEST_F(StartPortTest, NamedPortThatCannotOpenGetsTheUsualMessages) {
   StartupInputs inputs = Inputs();
   inputs.firstPort = "/nonexistent/orvix-port";
   StartWith(inputs);
-  EXPECT_EQ(window->portChooser->currentText(), QStringLiteral("/nonexistent/orvix-port"));
-  EXPECT_EQ(window->portToggle->text(), QStringLiteral("打开串口"));
+  EXPECT_EQ(ui.portChooser->currentText(), QStringLiteral("/nonexistent/orvix-port"));
+  EXPECT_EQ(ui.portToggle->text(), QStringLiteral("打开串口"));
   EXPECT_EQ(reports.shown, (QStringList{QStringLiteral("message: 串口坏或者已被占用！"),
                                         QStringLiteral("error: Port Not Open.")}));
   EXPECT_EQ(Sent(), "");

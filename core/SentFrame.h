@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <string_view>
 
+// Who asked for a frame: the operator at the window, or a client of a front end.
+enum class FrameOrigin { kOperator, kClient };
+
 // One command frame the program sent or tried to send, with what became of it.
 struct SentFrame {
   // What the line did with the frame.
@@ -27,6 +30,8 @@ struct SentFrame {
   int key = 0;
   QString keyName;
   std::array<std::uint8_t, 8> bytes{};
+  // Who asked for it.
+  FrameOrigin origin = FrameOrigin::kOperator;
   Outcome outcome = Outcome::kSent;
 };
 
