@@ -10,6 +10,12 @@ namespace {
 
 constexpr std::chrono::milliseconds kWriteTimePerByte{100};
 constexpr std::chrono::milliseconds kWriteTimeConstant{1000};
+// A byte on the line: 10 bits at 9600 bits per second.
+constexpr std::chrono::microseconds kLineTimePerByte{1042};
+// A raw server gives no sign that it has passed the bytes on: the time it is given to.
+constexpr std::chrono::milliseconds kPassOnTime{50};
+// Beyond the line's own time: the device's last bits, and a server that is a little late.
+constexpr std::chrono::milliseconds kLineMargin{10};
 constexpr std::size_t kReadChunk = 4096;
 // What the drainer reads at most while it holds the lock, so that a flood never keeps a write
 // waiting for long.
@@ -216,6 +222,12 @@ std::int64_t NetworkLine::Write(std::string_view bytes) {
     return std::size_t(
         std::min<std::uint64_t>(sentTotal_ > start ? sentTotal_ - start : 0, encoded.size()));
   };
+  const auto Carry = [this](std::size_t count) {
+    if (count == 0)
+      return;
+    lastWrite_ = Now();
+    lineBusyUntil_ = std::max(lineBusyUntil_, lastWrite_) + kLineTimePerByte * std::int64_t(count);
+  };
   for (;;) {
     bool tookNothing = false;
     try {
@@ -223,8 +235,10 @@ std::int64_t NetworkLine::Write(std::string_view bytes) {
     } catch (const SerialPortError& error) {
       throw SerialPortError(SerialStep::kWriteFile, error.Code());
     }
-    if (oursSent() == encoded.size())
+    if (oursSent() == encoded.size()) {
+      Carry(bytes.size());
       return std::int64_t(bytes.size());
+    }
     if (Now() >= deadline)
       break;
     // The drainer may send for us meanwhile; it takes the lock only to read and send.
@@ -248,7 +262,50 @@ std::int64_t NetworkLine::Write(std::string_view bytes) {
   }
   const std::size_t at = std::size_t(start + sent - sentTotal_);  // our first unsent byte
   queued_.erase(at + owed, encoded.size() - sent - owed);
+  Carry(count);
   return std::int64_t(count);
+}
+
+// Sends a request after everything written and waits for its answer: the server answers in
+// order, so it has then handed the bytes to its device. Returns false when it gave no answer.
+bool NetworkLine::ServerPassedOn(Deadline deadline) {
+  try {
+    telnet_->KeepComPortMessages(true);
+    SendBefore(ComPortSetup::AskSpeed(), deadline, SerialStep::kWriteFile);
+    char buffer[kReadChunk];
+    while (Now() < deadline && socket_.Wait(true, false, deadline) != TcpSocket::kNone) {
+      const TcpSocket::Received received = socket_.Receive(buffer, sizeof buffer);
+      if (received.closed || received.error != 0)
+        return false;
+      telnet_->Take(std::string_view(buffer, received.count));  // nothing more is answered
+      for (const std::string& message : telnet_->TakeComPortMessages()) {
+        if (ComPortSetup::AnswersSpeed(message))
+          return true;
+      }
+    }
+  } catch (const SerialPortError&) {
+    // the connection is gone: nothing more can reach the line
+  }
+  return false;
+}
+
+// The server (ser2net) discards what its device has not sent yet when the connection ends, so a
+// frame written just before closing would be lost: the connection ends only once the server has
+// passed the bytes on and the line has had the time to carry them.
+void NetworkLine::LetLineCarry(Deadline deadline) {
+  if (lastWrite_ == Deadline{} || !queued_.empty() || failure_ != 0)
+    return;  // nothing written, or bytes that never left: those are dropped
+  Deadline passedOn;
+  if (telnet_) {
+    if (!ServerPassedOn(deadline))
+      return;
+    passedOn = Now();
+  } else {
+    passedOn = std::max(Now(), lastWrite_ + kPassOnTime);
+  }
+  // What the line still had to carry at the last write, from when the server had it all.
+  const auto queuedTime = lineBusyUntil_ - lastWrite_;
+  std::this_thread::sleep_until(std::min(deadline, passedOn + queuedTime + kLineMargin));
 }
 
 void NetworkLine::Close() {
@@ -256,7 +313,10 @@ void NetworkLine::Close() {
     socket_.Wake();
     drainer_.join();
   }
+  if (socket_.IsOpen())
+    LetLineCarry(Now() + kCloseTime);
   // ser2net takes one client at a time and a new one only once it is done with the old: waiting
   // for its side of the close lets an opening right after this one succeed.
   socket_.CloseAfterServer(Now() + kCloseTime);
+  lastWrite_ = {};
 }
