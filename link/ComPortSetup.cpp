@@ -42,6 +42,14 @@ std::string ComPortSetup::Requests() {
          ComPortCommand(kSetControl, Byte(kNoFlowControl));
 }
 
+std::string ComPortSetup::AskSpeed() {
+  return ComPortCommand(kSetBaudRate, std::string(4, '\0'));  // speed 0: the one in use
+}
+
+bool ComPortSetup::AnswersSpeed(std::string_view message) noexcept {
+  return !message.empty() && static_cast<std::uint8_t>(message[0]) == kAnswer + kSetBaudRate;
+}
+
 void ComPortSetup::Take(std::string_view message) {
   if (message.empty())
     return;

@@ -14,6 +14,12 @@ class ComPortSetup {
   // Never throws but for lack of memory.
   static std::string Requests();
 
+  // Returns a request for the speed in use, whose answer tells that the server has passed on
+  // everything sent before it. Never throws but for lack of memory.
+  static std::string AskSpeed();
+  // Returns whether message (command byte and value) answers AskSpeed. Never throws.
+  static bool AnswersSpeed(std::string_view message) noexcept;
+
   // Takes one COM-PORT-OPTION message from the server (command byte and value); notifications and
   // unknown commands are passed over. Never throws.
   void Take(std::string_view message);

@@ -30,8 +30,8 @@ void TcpSocket::CloseAfterServer(Deadline deadline) noexcept {
     char buffer[512];
     for (;;) {
       const Received received = Receive(buffer, sizeof buffer);
-      if (received.closed || received.error != 0)
-        break;
+      if (received.closed || received.error != 0 || std::chrono::steady_clock::now() >= deadline)
+        break;  // the deadline holds even while the server keeps sending
       if (received.count == 0 && !WaitToRead(deadline))
         break;
     }

@@ -95,7 +95,8 @@ std::string TelnetSession::Take(std::string_view inbound) {
 }
 
 void TelnetSession::EndSubnegotiation() {
-  if (!subOverflow_ && sub_.size() >= 2 && static_cast<std::uint8_t>(sub_[0]) == kComPort)
+  if (keepComPortMessages_ && comPortMessages_.size() < kMaxComPortMessages && !subOverflow_ &&
+      sub_.size() >= 2 && static_cast<std::uint8_t>(sub_[0]) == kComPort)
     comPortMessages_.push_back(sub_.substr(1));
   sub_.clear();
 }
@@ -151,6 +152,12 @@ void TelnetSession::TakeOption(std::uint8_t verb, std::uint8_t option, std::stri
 
 std::vector<std::string> TelnetSession::TakeComPortMessages() {
   return std::exchange(comPortMessages_, {});
+}
+
+void TelnetSession::KeepComPortMessages(bool keep) noexcept {
+  keepComPortMessages_ = keep;
+  if (!keep)
+    std::vector<std::string>().swap(comPortMessages_);
 }
 
 std::string TelnetSession::Encode(std::string_view data, bool binary) {

@@ -21,13 +21,21 @@ class TelnetSession {
   // lack of memory.
   std::string Start();
 
+  // The most COM-PORT-OPTION messages kept between two TakeComPortMessages; more than one read of
+  // 4096 bytes can hold.
+  static constexpr std::size_t kMaxComPortMessages = 1024;
+
   // Takes bytes from the server; returns what to send back (answers to its requests). Data is
   // dropped; each COM-PORT-OPTION subnegotiation (command byte and value, IAC IAC undone) is kept
-  // for TakeComPortMessages. Never throws but for lack of memory.
+  // for TakeComPortMessages while keeping is on, up to kMaxComPortMessages. Never throws but for
+  // lack of memory.
   std::string Take(std::string_view inbound);
 
-  // Returns the COM-PORT-OPTION messages taken since the last call, oldest first.
+  // Returns the COM-PORT-OPTION messages kept since the last call, oldest first.
   std::vector<std::string> TakeComPortMessages();
+  // Turns keeping COM-PORT-OPTION messages on (as at first) or off, dropping those kept when off:
+  // once the line is set, nothing reads them. Never throws.
+  void KeepComPortMessages(bool keep) noexcept;
 
   // Returns data as it goes on the connection: 0xFF doubled, and CR followed by NUL when not
   // binary (SendsBinary at the time). Never throws but for lack of memory.
@@ -66,6 +74,7 @@ class TelnetSession {
   std::uint8_t verb_ = 0;
   std::string sub_;
   bool subOverflow_ = false;
+  bool keepComPortMessages_ = true;
   std::vector<std::string> comPortMessages_;
 };
 

@@ -433,4 +433,102 @@ TEST(SilentServer, ClosingEndsWithoutItsAnswer) {
   EXPECT_EQ(server.Received(8), Frame(1));  // what was sent before the close still arrives
 }
 
+// A serial port server as ser2net is at a client's close: it hands the bytes to a line that
+// carries one per 1.04 ms (9600 bits per second), and once the client's side has ended it drops
+// what the line has not carried yet. Over RFC 2217 it answers the opening and each speed request.
+class DroppingServer {
+ public:
+  explicit DroppingServer(bool rfc2217) : rfc2217_(rfc2217) {
+    listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        listen(listener_, 1) != 0 ||
+        getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+      ADD_FAILURE() << "no listening socket";
+    }
+    port_ = ntohs(address.sin_port);
+    thread_ = std::thread([this] { Serve(); });
+  }
+  ~DroppingServer() {
+    ::shutdown(listener_, SHUT_RDWR);
+    if (thread_.joinable())
+      thread_.join();
+    ::close(listener_);
+  }
+  std::string Name() const {
+    return std::string(rfc2217_ ? "rfc2217" : "tcp") + "://127.0.0.1:" + std::to_string(port_);
+  }
+  // Returns what the line carried, once the client has closed.
+  std::string Carried() {
+    thread_.join();
+    return carried_;
+  }
+
+ private:
+  void Serve() {
+    const int client = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+    if (client < 0)
+      return;
+    char buffer[512];
+    if (rfc2217_) {
+      for (const std::string& reply : {Agree(), RightAnswers()}) {
+        if (::recv(client, buffer, sizeof buffer, 0) <= 0)
+          break;
+        ::send(client, reply.data(), reply.size(), MSG_NOSIGNAL);
+      }
+    }
+    const std::string askSpeed = Bytes({kIac, kSb, 44, 1, 0, 0, 0, 0, kIac, kSe});
+    std::vector<std::pair<char, Clock::time_point>> line;  // each byte and when it has left
+    Clock::time_point lineFree{};
+    for (;;) {
+      const ssize_t n = ::recv(client, buffer, sizeof buffer, 0);
+      const auto now = Clock::now();
+      if (n <= 0) {
+        for (const auto& [byte, left] : line) {
+          if (left <= now)
+            carried_.push_back(byte);
+        }
+        break;
+      }
+      std::string data(buffer, std::size_t(n));
+      bool answer = false;
+      for (std::size_t at; (at = data.find(askSpeed)) != std::string::npos; answer = true)
+        data.erase(at, askSpeed.size());
+      for (const char byte : data) {
+        lineFree = std::max(lineFree, now) + std::chrono::microseconds(1042);
+        line.emplace_back(byte, lineFree);
+      }
+      if (answer) {
+        const std::string speed = Answer({101, 0, 0, 0x25, 0x80});
+        ::send(client, speed.data(), speed.size(), MSG_NOSIGNAL);
+      }
+    }
+    ::close(client);
+  }
+
+  bool rfc2217_;
+  int listener_ = -1;
+  std::uint16_t port_ = 0;
+  std::string carried_;
+  std::thread thread_;
+};
+
+// A frame reported as sent reaches the line even when the port is closed right after it.
+TEST(DroppingServer, FrameWrittenJustBeforeClosingReachesTheLine) {
+  for (const bool rfc2217 : {false, true}) {
+    SCOPED_TRACE(rfc2217 ? "rfc2217" : "tcp");
+    DroppingServer server(rfc2217);
+    SerialPort port = NetworkOnlyPort();
+    port.SetPort(server.Name());
+    port.Open();
+    ASSERT_EQ(port.Write(Frame(1)), 8);
+    ASSERT_EQ(port.Write(Frame(2)), 8);
+    port.Close();
+    EXPECT_EQ(server.Carried(), Frame(1) + Frame(2));
+  }
+}
+
 }  // namespace

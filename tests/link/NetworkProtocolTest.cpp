@@ -124,6 +124,25 @@ TEST(TelnetSession, KeepsComPortMessagesWithEscapesUndoneAcrossReads) {
   EXPECT_TRUE(session.TakeComPortMessages().empty());
 }
 
+// A server that sends notifications without end costs no memory: messages are kept up to a bound,
+// and none once the line is set.
+TEST(TelnetSession, KeepsComPortMessagesBoundedAndOnlyWhileAsked) {
+  TelnetSession session;
+  session.Start();
+  std::string notifications;
+  for (int i = 0; i < 1000; ++i)
+    notifications += Bytes({kIac, kSb, 44, 107, 0, kIac, kSe});
+  for (std::size_t i = 0; i < 2 * TelnetSession::kMaxComPortMessages; i += 1000)
+    session.Take(notifications);
+  EXPECT_EQ(session.TakeComPortMessages().size(), TelnetSession::kMaxComPortMessages);
+
+  session.Take(notifications);
+  session.KeepComPortMessages(false);
+  EXPECT_TRUE(session.TakeComPortMessages().empty());  // those kept are dropped too
+  session.Take(notifications);
+  EXPECT_TRUE(session.TakeComPortMessages().empty());
+}
+
 TEST(TelnetSession, EncodesDataAndTellsHowFarItWent) {
   const std::string data = Bytes({0x3E, 0xFF, 0x0D, 0x00, 0x0D});
   EXPECT_EQ(TelnetSession::Encode(data, true), Bytes({0x3E, 0xFF, 0xFF, 0x0D, 0x00, 0x0D}));
