@@ -8,13 +8,6 @@
 
 namespace {
 
-QString Hex(const std::string& bytes) {
-  QStringList parts;
-  for (const char byte : bytes)
-    parts << QString::fromStdString(ByteToHex(std::uint8_t(byte)));
-  return parts.join(u' ');
-}
-
 // Names come from a file anyone may edit: no control character reaches the terminal.
 QString Printable(QString text) {
   for (QChar& c : text) {
@@ -46,14 +39,14 @@ QString KindName(DecodedFrame::Kind kind) {
 
 QString TextLine(const FrameAccount& account, const QDateTime& at) {
   return QStringLiteral("%1  %2  %3")
-      .arg(at.toString(QStringLiteral("HH:mm:ss.zzz")), Hex(account.frame.bytes),
-           Printable(account.words));
+      .arg(at.toString(QStringLiteral("HH:mm:ss.zzz")),
+           QString::fromStdString(BytesToHex(account.frame.bytes)), Printable(account.words));
 }
 
 QByteArray JsonLine(const FrameAccount& account, const QDateTime& at) {
   QJsonObject object{
       {QStringLiteral("time"), at.toOffsetFromUtc(at.offsetFromUtc()).toString(Qt::ISODateWithMs)},
-      {QStringLiteral("bytes"), Hex(account.frame.bytes)},
+      {QStringLiteral("bytes"), QString::fromStdString(BytesToHex(account.frame.bytes))},
       {QStringLiteral("kind"), KindName(account.frame.kind)},
       {QStringLiteral("text"), account.words},
   };
