@@ -9,13 +9,6 @@
 
 namespace {
 
-QString Hex(const std::string& bytes) {
-  QStringList parts;
-  for (const char byte : bytes)
-    parts << QString::fromStdString(ByteToHex(std::uint8_t(byte)));
-  return parts.join(u' ');
-}
-
 QJsonValue NameOrNull(const QString& name) {
   return name.isEmpty() ? QJsonValue() : QJsonValue(name);
 }
@@ -37,15 +30,16 @@ QString KindName(DecodedFrame::Kind kind) {
 }  // namespace
 
 QString TextLine(const FrameAccount& account, const QDateTime& at) {
+  // The words hold names from a file anyone may edit.
   return QStringLiteral("%1  %2  %3")
-      .arg(at.toString(QStringLiteral("HH:mm:ss.zzz")), Hex(account.frame.bytes),
-           Printable(account.words));  // names come from a file anyone may edit
+      .arg(at.toString(QStringLiteral("HH:mm:ss.zzz")),
+           QString::fromStdString(BytesToHex(account.frame.bytes)), Printable(account.words));
 }
 
 QByteArray JsonLine(const FrameAccount& account, const QDateTime& at) {
   QJsonObject object{
       {QStringLiteral("time"), at.toOffsetFromUtc(at.offsetFromUtc()).toString(Qt::ISODateWithMs)},
-      {QStringLiteral("bytes"), Hex(account.frame.bytes)},
+      {QStringLiteral("bytes"), QString::fromStdString(BytesToHex(account.frame.bytes))},
       {QStringLiteral("kind"), KindName(account.frame.kind)},
       {QStringLiteral("text"), account.words},
   };

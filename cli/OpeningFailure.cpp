@@ -1,14 +1,10 @@
 #include "OpeningFailure.h"
 
-#include "NetworkPortName.h"
 #include "SerialPortError.h"
-#include "TcpSocket.h"
 
-#include <errno.h>
-#include <string.h>
 #include <sysexits.h>
 
-#include <string_view>
+#include <cstring>
 
 Failure OpeningFailure(const QString& port, const std::string& device,
                        const SerialPortError& error) {
@@ -16,34 +12,28 @@ Failure OpeningFailure(const QString& port, const std::string& device,
                             ? port
                             : QStringLiteral("%1 (%2)").arg(port, QString::fromStdString(device));
   const QString detail = QString::fromStdString(error.what());
-  if (!std::string_view(error.what()).starts_with(SerialStep::kOpen)) {
+  if (error.Step() != SerialStep::kOpen) {
     return {QStringLiteral("port %1 refuses the line settings [%2]").arg(where, detail),
             EX_UNAVAILABLE};
   }
-  // A network name resolves to no device: "missing" there means the host has no address.
-  if (IsNetworkPortName(port.toStdString()) && error.Code() == NetError::NameNotFound()) {
-    return {QStringLiteral("the host of port %1 has no address [%2]").arg(where, detail),
-            EX_UNAVAILABLE};
-  }
-  switch (error.Code()) {
-    case EBUSY:
-    case EWOULDBLOCK:  // another opener's flock
+  switch (error.Kind()) {
+    case SerialErrorKind::kBusy:
+    case SerialErrorKind::kConsole:  // refused as a port in use, as Orvix refuses it
       return {QStringLiteral("port %1 is busy: another program holds it [%2]").arg(where, detail),
               EX_UNAVAILABLE};
-    case EACCES:
-    case EPERM:
+    case SerialErrorKind::kNoPermission:
       return {QStringLiteral("no permission to open port %1 (for a serial port: join the group "
                              "dialout, then log in again) [%2]")
                   .arg(where, detail),
               EX_NOPERM};
-    case ENOENT:
-    case ENXIO:
-    case ENODEV:
-    case ENOTDIR:
+    case SerialErrorKind::kMissing:
       return {QStringLiteral("port %1 does not exist [%2]").arg(where, detail), EX_UNAVAILABLE};
+    case SerialErrorKind::kHostUnknown:
+      return {QStringLiteral("the host of port %1 has no address [%2]").arg(where, detail),
+              EX_UNAVAILABLE};
     default:
       return {QStringLiteral("cannot open port %1: %2 [%3]")
-                  .arg(where, QString::fromLocal8Bit(strerror(error.Code())), detail),
+                  .arg(where, QString::fromLocal8Bit(std::strerror(error.Code())), detail),
               EX_UNAVAILABLE};
   }
 }

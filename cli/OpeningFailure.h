@@ -13,7 +13,8 @@ struct Failure {
 };
 
 // Returns what opening port (the name given, resolved to device) failing with error means to the
-// operator: busy, no permission (77), no such port, refused settings; 69 but for permission.
+// operator, worded from the error's kind: busy, no permission (77), no such port, a host without
+// address, refused settings; 69 but for permission.
 // Never throws.
 Failure OpeningFailure(const QString& port, const std::string& device,
                        const SerialPortError& error);

@@ -1,7 +1,6 @@
 #include "SendPlan.h"
 
 #include "Frames.h"
-#include "HexText.h"
 #include "NameMatch.h"
 #include "PathText.h"
 #include "StoredNames.h"
@@ -118,8 +117,7 @@ std::vector<SendStep> PlanSteps(const QStringList& words, const StoredNames& nam
         c = NumberNamed(word, names.ChannelNames(), QStringLiteral("channel"), names);
       }
       channel = c;
-      steps.push_back(
-          {HexToBytes(ChannelSelectFrameText(c - 1)), 0, QStringLiteral("channel %1").arg(c)});
+      steps.push_back({ChannelSelectFrame(c - 1), 0, QStringLiteral("channel %1").arg(c)});
     } else if (action == QLatin1String("key")) {
       const QString& word = Argument(words, ++i, action, QStringLiteral("a key number or name"));
       const std::optional<long long> number = NumberIn(word);
@@ -138,7 +136,7 @@ std::vector<SendStep> PlanSteps(const QStringList& words, const StoredNames& nam
                                   .arg(ChannelLabel(channel, names.ChannelName(channel)));
         n = NumberNamed(word, names.KeyNames(channel), thing, names);
       }
-      const std::string frame = HexToBytes(KeyFrameText(ByteToHex(std::uint8_t(n))));
+      const std::string frame = KeyFrame(std::uint8_t(n));
       steps.push_back({frame, 0, QStringLiteral("key %1").arg(n)});
     } else if (action == QLatin1String("wait")) {
       const QString& word = Argument(words, ++i, action, QStringLiteral("milliseconds"));

@@ -1,29 +1,29 @@
 #include "Frames.h"
 
-#include <array>
+#include "HexText.h"
+
 #include <stdexcept>
-#include <string>
 
-namespace {
+std::string ChannelSelectFrame(int k) {
+  if (k < 0 || k >= FrameLayout::kChannels)
+    throw std::out_of_range("no channel-select frame for channel index " + std::to_string(k));
+  const char c = static_cast<char>(k + 1);
+  return {char(FrameLayout::kLead), 0, 0, 0, 0, c, c, char(FrameLayout::kEnd)};
+}
 
-constexpr std::array<const char*, 8> kChannelSelectFrames{
-    "3E 00 00 00 00 01 01 0D", "3E 00 00 00 00 02 02 0D", "3E 00 00 00 00 03 03 0D",
-    "3E 00 00 00 00 04 04 0D", "3E 00 00 00 00 05 05 0D", "3E 00 00 00 00 06 06 0D",
-    "3E 00 00 00 00 07 07 0D", "3E 00 00 00 00 08 08 0D"};
-
-}  // namespace
+std::string KeyFrame(std::uint8_t n) {
+  return {char(FrameLayout::kLead), static_cast<char>(n), 1, 0, 0, 0, 0, char(FrameLayout::kEnd)};
+}
 
 std::string ChannelSelectFrameText(int k) {
-  if (k < 0 || k >= static_cast<int>(kChannelSelectFrames.size()))
-    throw std::out_of_range("no channel-select frame for channel index " + std::to_string(k));
-  return kChannelSelectFrames[static_cast<std::size_t>(k)];
+  return BytesToHex(ChannelSelectFrame(k));
 }
 
 std::string KeyFrameText(std::string_view keyHex) {
-  constexpr std::string_view kHead = "3E ";
-  constexpr std::string_view kTail = " 01 00 00 00 00 0D";
-  std::string text;
-  text.reserve(kHead.size() + keyHex.size() + kTail.size());
-  text.append(kHead).append(keyHex).append(kTail);
-  return text;
+  // The key's digits stand as given, in place of the key byte's two.
+  const std::string text = BytesToHex(KeyFrame(0));
+  std::string out;
+  out.reserve(text.size() - 2 + keyHex.size());
+  out.append(text, 0, 3).append(keyHex).append(text, 5);
+  return out;
 }

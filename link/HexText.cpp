@@ -20,6 +20,17 @@ std::string ByteToHex(std::uint8_t b) {
   return {HexDigits[b / 16].front(), HexDigits[b % 16].front()};
 }
 
+std::string BytesToHex(std::string_view bytes) {
+  std::string text;
+  text.reserve(bytes.size() * 3);
+  for (const char byte : bytes) {
+    if (!text.empty())
+      text.push_back(' ');
+    text.append(ByteToHex(static_cast<std::uint8_t>(byte)));
+  }
+  return text;
+}
+
 std::string HexToBytes(std::string_view text) {
   std::string bytes;
   bytes.reserve(text.size() / 2 + 1);

@@ -21,7 +21,8 @@ class SerialDevice : public PortLine {
   // function failed", "SetCommTimeouts failed", "PurgeComm function failed") with the system's
   // error code; nothing stays open, locked or exclusive then. On POSIX a console, a line in another
   // opener's exclusive use and a device that a live process's lock file names are refused as busy
-  // (EBUSY); an empty path is a missing device (error 2 on both systems).
+  // (EBUSY; the console's kind is SerialErrorKind::kConsole); an empty path is a missing device
+  // (error 2 on both systems).
   explicit SerialDevice(const std::string& path, const DeviceRoots& roots = {});
   // Ends exclusive use, closes the device and removes the lock file if still open, discarding
   // pending transfers; never throws.

@@ -121,7 +121,8 @@ SerialDevice::SerialDevice(const std::string& path, const DeviceRoots& roots) {
   if (::stat(path.c_str(), &info) != 0)
     Fail(SerialStep::kOpen, errno);
   if (S_ISCHR(info.st_mode) && IsConsoleDevice(info.st_rdev, roots)) {
-    Fail(SerialStep::kOpen, EBUSY);
+    // Refused as busy, as the port of another program: only the kind tells the two apart.
+    throw SerialPortError(SerialStep::kOpen, EBUSY, SerialErrorKind::kConsole);
   }
   // Also decided before opening: opening raises the modem lines of a port another program uses.
   if (FindLockHolder(path, roots))

@@ -42,8 +42,13 @@ void SerialPort::Open() {
   if (IsNetworkPortName(port_)) {
     const std::optional<NetworkPortName> name = ParseNetworkPortName(port_);
     if (!name)
-      throw SerialPortError(SerialStep::kOpen, NetError::BadName());
-    device_ = std::make_unique<NetworkLine>(*name);
+      throw SerialPortError(SerialStep::kOpen, NetError::BadName()).OnNetwork();
+    try {
+      device_ = std::make_unique<NetworkLine>(*name);
+    } catch (const SerialPortError& error) {
+      // The line's codes can collide with a device's (ENXIO); here they are the network's.
+      throw error.OnNetwork();
+    }
   } else {
     device_ = std::make_unique<SerialDevice>(resolver_(port_), roots_);
   }

@@ -46,7 +46,8 @@ class SerialPort {
   // process's lock file or exclusive use is "Unable to open com port (Error: 16)"; on Windows a
   // port another program holds is "Unable to open com port (Error: 5)". A network port name is
   // not resolved but connected to (see NetworkLine), within NetworkLine::kOpenTime; an ill-formed
-  // one is "Unable to open com port" with NetError::BadName.
+  // one is "Unable to open com port" with NetError::BadName. A network line's errors carry the kind
+  // their codes have on a network (SerialPortError::OnNetwork).
   void Open();
   // Discards pending transfers, closes the device and removes any lock file; nothing when already
   // closed. Throws SerialPortError "PurgeComm function failed" and stays open when pending

@@ -9,4 +9,11 @@ std::string Message(const std::string& step, int code) {
 }  // namespace
 
 SerialPortError::SerialPortError(const std::string& step, int code)
-    : std::runtime_error(Message(step, code)), code_(code) {}
+    : SerialPortError(step, code, SerialErrorKindOf(step, code, PortMedium::kDevice)) {}
+
+SerialPortError::SerialPortError(const std::string& step, int code, SerialErrorKind kind)
+    : std::runtime_error(Message(step, code)), step_(step), code_(code), kind_(kind) {}
+
+SerialPortError SerialPortError::OnNetwork() const {
+  return {step_, code_, SerialErrorKindOf(step_, code_, PortMedium::kNetwork)};
+}

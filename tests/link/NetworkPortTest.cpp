@@ -56,6 +56,17 @@ std::string ErrorOf(Action action) {
   return {};
 }
 
+template <typename Action>
+SerialErrorKind KindOf(Action action) {
+  try {
+    action();
+  } catch (const SerialPortError& error) {
+    return error.Kind();
+  }
+  ADD_FAILURE() << "no SerialPortError raised";
+  return SerialErrorKind::kOther;
+}
+
 const char* ModeName(Mode mode) {
   return mode == Mode::kRaw ? "tcp" : "rfc2217";
 }
@@ -163,6 +174,7 @@ TEST_P(NetworkPortTest, DroppedConnectionFailsTheWriteAndTheLineStillCloses) {
   port_.Close();
   EXPECT_FALSE(port_.Connected());
   EXPECT_EQ(ErrorOf([&] { port_.Open(); }), ErrorText(SerialStep::kOpen, ECONNREFUSED));
+  EXPECT_EQ(KindOf([&] { port_.Open(); }), SerialErrorKind::kRefused);
 }
 
 // The controller reads nothing: ser2net stops reading and its connection holds what comes. Each
@@ -219,6 +231,7 @@ TEST(NetworkPort, IllFormedNameDoesNotOpen) {
   SerialPort port = NetworkOnlyPort();
   port.SetPort("tcp://127.0.0.1");
   EXPECT_EQ(ErrorOf([&] { port.Open(); }), ErrorText(SerialStep::kOpen, EINVAL));
+  EXPECT_EQ(KindOf([&] { port.Open(); }), SerialErrorKind::kMissing);
   EXPECT_FALSE(port.Connected());
 }
 

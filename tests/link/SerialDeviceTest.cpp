@@ -63,6 +63,7 @@ TEST(SerialDevice, ActiveConsoleIsRefusedAsBusy) {
     FAIL() << "console opened";
   } catch (const SerialPortError& error) {
     EXPECT_STREQ(error.what(), "Unable to open com port (Error: 16)");
+    EXPECT_EQ(error.Kind(), SerialErrorKind::kConsole);
   }
 
   ttys.SetConsoles({{"ttyFAKE", "4:64"}});

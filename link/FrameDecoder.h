@@ -19,8 +19,9 @@ struct DecodedFrame {
   int key = 0;        // Key: the key number, 1..100
 };
 
-// Splits the bytes of a line into command frames, across reads. Bytes that cannot be a frame
-// starting where they start are invalid up to the next lead byte 0x3E, where decoding starts over.
+// Splits the bytes of a line into the command frames that Frames.h builds, across reads. Bytes that
+// cannot be a frame starting where they start are invalid up to the next lead byte 0x3E, where
+// decoding starts over.
 class FrameDecoder {
  public:
   // Returns the frames and invalid runs that bytes complete, in order; the beginning of a frame

@@ -1,4 +1,4 @@
-// How the simulated controller splits the bytes of its line into frames.
+// How the bytes of a line split into frames, across reads, with garbage between.
 #include "FrameDecoder.h"
 #include "HexText.h"
 

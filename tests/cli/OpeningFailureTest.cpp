@@ -1,0 +1,73 @@
+// How orvix-send words a port that does not open: by the error's kind, whatever the system code.
+#include "OpeningFailure.h"
+#include "SerialPortError.h"
+
+#include <gtest/gtest.h>
+
+#include <sysexits.h>
+
+namespace {
+
+using K = SerialErrorKind;
+
+TEST(OpeningFailure, WordsTheKind) {
+  const struct {
+    const char* port;
+    const char* device;
+    SerialPortError error;
+    const char* message;
+    int status;
+  } cases[] = {
+      {"COM2",
+       "/dev/ttyS1",
+       {SerialStep::kOpen, 16, K::kBusy},
+       "port COM2 (/dev/ttyS1) is busy: another program holds it [Unable to open com port (Error: "
+       "16)]",
+       EX_UNAVAILABLE},
+      {"/dev/tty1",
+       "/dev/tty1",
+       {SerialStep::kOpen, 16, K::kConsole},
+       "port /dev/tty1 is busy: another program holds it [Unable to open com port (Error: 16)]",
+       EX_UNAVAILABLE},
+      {"/dev/x",
+       "/dev/x",
+       {SerialStep::kOpen, 13, K::kNoPermission},
+       "no permission to open port /dev/x (for a serial port: join the group dialout, then log in "
+       "again) [Unable to open com port (Error: 13)]",
+       EX_NOPERM},
+      {"/dev/x",
+       "/dev/x",
+       {SerialStep::kOpen, 6, K::kMissing},
+       "port /dev/x does not exist [Unable to open com port (Error: 6)]",
+       EX_UNAVAILABLE},
+      {"tcp://rack:4001",
+       "tcp://rack:4001",
+       {SerialStep::kOpen, 6, K::kHostUnknown},
+       "the host of port tcp://rack:4001 has no address [Unable to open com port (Error: 6)]",
+       EX_UNAVAILABLE},
+      {"tcp://rack:4001",
+       "tcp://rack:4001",
+       {SerialStep::kOpen, 111, K::kRefused},
+       "cannot open port tcp://rack:4001: Connection refused [Unable to open com port (Error: "
+       "111)]",
+       EX_UNAVAILABLE},
+      {"/dev/x",
+       "/dev/x",
+       {SerialStep::kSetCommState, 22, K::kRefused},
+       "port /dev/x refuses the line settings [SetCommState function failed (Error: 22)]",
+       EX_UNAVAILABLE},
+      {"rfc2217://rack:4001",
+       "rfc2217://rack:4001",
+       {SerialStep::kSetCommState, 71, K::kProtocol},
+       "port rfc2217://rack:4001 refuses the line settings [SetCommState function failed (Error: "
+       "71)]",
+       EX_UNAVAILABLE},
+  };
+  for (const auto& c : cases) {
+    const Failure failure = OpeningFailure(c.port, c.device, c.error);
+    EXPECT_EQ(failure.message.toStdString(), c.message);
+    EXPECT_EQ(failure.exitStatus, c.status) << c.message;
+  }
+}
+
+}  // namespace
