@@ -4,12 +4,14 @@
 #include "OwnPlace.h"
 #include "WriterLock.h"
 
+#include <chrono>
+
 namespace ini {
 namespace {
 
 // Writers of ours wait for each other; only one that ignores the lock can change the file again
-// and again between a reading and the replacement.
-constexpr int kAttempts = 50;
+// and again between a reading and the replacement, and it is given this long to pause.
+constexpr auto kLongestRetry = std::chrono::seconds(5);
 
 }  // namespace
 
@@ -19,7 +21,11 @@ UpdateResult UpdateFile(const std::filesystem::path& file, bool ownOnly,
   if (ownOnly && !PlaceIsOwn(file))
     return UpdateResult::Refused;
   const WriterLock lock(file);
-  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+  // Going on past a writer of ours that holds the lock could lose its change.
+  if (lock.Got() == WriterLock::State::Busy)
+    return UpdateResult::Refused;
+  const auto giveUp = std::chrono::steady_clock::now() + kLongestRetry;
+  do {
     const std::optional<PlannedContent> planned = plan();
     if (!planned)
       return UpdateResult::Unchanged;
@@ -34,7 +40,7 @@ UpdateResult UpdateFile(const std::filesystem::path& file, bool ownOnly,
       case ReplaceResult::Changed:
         break;
     }
-  }
+  } while (std::chrono::steady_clock::now() < giveUp);
   return UpdateResult::Refused;
 }
 

@@ -15,7 +15,7 @@ namespace {
 // A writer holds the lock for one replacement of a small file; one stopped while holding it must
 // not stop the program for good.
 constexpr auto kLongestWait = std::chrono::seconds(5);
-constexpr auto kRetryEvery = std::chrono::milliseconds(5);
+constexpr auto kRetryEvery = std::chrono::milliseconds(1);
 
 // Opens the lock file without following a link and without blocking on whatever is there; a lock
 // file another user made may be read-only to this one, and a read-only descriptor locks as well.
@@ -50,11 +50,15 @@ WriterLock::WriterLock(const std::filesystem::path& settingsFile) {
   const auto giveUp = std::chrono::steady_clock::now() + kLongestWait;
   for (;;) {
     if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-      held_ = true;
+      state_ = State::Held;
       return;
     }
-    if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() >= giveUp)
+    if (errno != EWOULDBLOCK && errno != EINTR)
+      return;  // ENOLCK, EOPNOTSUPP: a file system that locks nothing
+    if (std::chrono::steady_clock::now() >= giveUp) {
+      state_ = State::Busy;
       return;
+    }
     std::this_thread::sleep_for(kRetryEvery);
   }
 }

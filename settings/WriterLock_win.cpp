@@ -11,7 +11,7 @@ namespace {
 // A writer holds the lock for one replacement of a small file; one stopped while holding it must
 // not stop the program for good.
 constexpr auto kLongestWait = std::chrono::seconds(5);
-constexpr auto kRetryEvery = std::chrono::milliseconds(5);
+constexpr auto kRetryEvery = std::chrono::milliseconds(1);
 
 HANDLE AsHandle(std::intptr_t handle) {
   return reinterpret_cast<HANDLE>(handle);
@@ -38,11 +38,15 @@ WriterLock::WriterLock(const std::filesystem::path& settingsFile) {
   for (;;) {
     OVERLAPPED whole{};
     if (LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &whole)) {
-      held_ = true;
+      state_ = State::Held;
       return;
     }
-    if (GetLastError() != ERROR_LOCK_VIOLATION || std::chrono::steady_clock::now() >= giveUp)
+    if (GetLastError() != ERROR_LOCK_VIOLATION)
       return;
+    if (std::chrono::steady_clock::now() >= giveUp) {
+      state_ = State::Busy;
+      return;
+    }
     std::this_thread::sleep_for(kRetryEvery);
   }
 }
