@@ -447,7 +447,7 @@ TEST_P(KilledWriter, LeavesTheOldFileOrTheNewOneNeverAMix) {
   if (c.writesLand) {
     EXPECT_GT(roundsThatWrote, 0) << "no write landed: the kills proved nothing";
     // What the kills left beside the file goes with the next write.
-    IniFile(scene_.settings).WriteString("s", "k", "0");
+    IniFile(scene_.settings).WriteString("s", "k", "after the kills");
     EXPECT_EQ(NamesButTheLock(scene_.dir), std::vector<std::string>{"SaveIRpatch.ini"});
   } else {
     EXPECT_EQ(last, 0) << "a write landed where none can";
