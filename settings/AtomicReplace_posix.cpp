@@ -1,6 +1,9 @@
 #include "AtomicReplace.h"
 
+#include "OwnPlace.h"
+
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,6 +20,8 @@ namespace fs = std::filesystem;
 // As many links as the system itself follows before it gives up (ELOOP).
 constexpr int kMaxLinks = 40;
 constexpr int kNameAttempts = 100;
+constexpr int kNameLetters = 8;
+constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
 
 // The file a write goes to, with what is there now (nothing when missing).
 struct Target {
@@ -104,21 +109,73 @@ bool KeepOwnerAndMode(int fd, const struct stat& old) {
   return ::fchmod(fd, old.st_mode & 07777) == 0;
 }
 
-// A new file beside the target, made by this call alone; removed again unless Keep() is called.
+// The name of a temporary file for target: "." + its name + "." + kNameLetters letters.
+std::string TemporaryPrefix(const fs::path& target) {
+  return "." + target.filename().native() + ".";
+}
+
+bool IsTemporaryName(const std::string& name, const std::string& prefix) {
+  if (name.size() != prefix.size() + kNameLetters || name.compare(0, prefix.size(), prefix) != 0)
+    return false;
+  for (std::size_t i = prefix.size(); i < name.size(); ++i) {
+    if (std::string_view(kLetters).find(name[i]) == std::string_view::npos)
+      return false;
+  }
+  return true;
+}
+
+bool SameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Removes the temporary files of target's earlier replacements in folder that no process holds:
+// a writer holds its own under an exclusive flock from its creation until the rename, so a file
+// that can be locked was left by a writer that was killed.
+void RemoveLeftovers(const fs::path& folder, const fs::path& target) {
+  const std::string prefix = TemporaryPrefix(target);
+  std::error_code error;
+  for (fs::directory_iterator entry(folder, error), end; !error && entry != end;
+       entry.increment(error)) {
+    const fs::path path = entry->path();
+    if (!IsTemporaryName(path.filename().native(), prefix))
+      continue;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+      continue;
+    struct stat opened {};
+    struct stat named {};
+    if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) &&
+        ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::lstat(path.c_str(), &named) == 0 &&
+        SameFile(opened, named)) {
+      ::unlink(path.c_str());
+    }
+    ::close(fd);
+  }
+}
+
+// A new file beside the target, made by this call alone and locked (see RemoveLeftovers) until
+// this object ends; removed again unless Keep() is called.
 class TemporaryFile {
  public:
   TemporaryFile(const fs::path& folder, const fs::path& target, mode_t mode) {
-    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
     std::random_device random;
     std::uniform_int_distribution<std::size_t> letter(0, sizeof kLetters - 2);
     for (int attempt = 0; attempt < kNameAttempts && fd_ < 0; ++attempt) {
-      std::string name = "." + target.filename().native() + ".";
-      for (int i = 0; i < 8; ++i)
+      std::string name = TemporaryPrefix(target);
+      for (int i = 0; i < kNameLetters; ++i)
         name += kLetters[letter(random)];
       path_ = folder / name;
       fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, mode);
-      if (fd_ < 0 && errno != EEXIST)
-        break;
+      if (fd_ < 0) {
+        if (errno != EEXIST)
+          break;
+        continue;
+      }
+      if (!LockAndKeepName()) {
+        // Another writer took it for a leftover between the creation and the lock: not ours now.
+        ::close(fd_);
+        fd_ = -1;
+      }
     }
     created_ = fd_ >= 0;
   }
@@ -129,11 +186,15 @@ class TemporaryFile {
       ::close(fd_);
     if (created_ && !kept_)
       ::unlink(path_.c_str());
+    // The lock goes last: until then no other writer removes the file.
+    if (lockFd_ >= 0)
+      ::close(lockFd_);
   }
 
   int Fd() const { return fd_; }
   const fs::path& Path() const { return path_; }
-  // Closes the file, reporting what the close reports (a late write error on some systems).
+  // Closes the file for writing, reporting what the close reports (a late write error on some
+  // systems); the lock stays.
   bool Close() {
     const int fd = fd_;
     fd_ = -1;
@@ -142,8 +203,22 @@ class TemporaryFile {
   void Keep() { kept_ = true; }
 
  private:
+  // Locks the new file through a second descriptor of the same open file, which outlives Close(),
+  // and checks that the name still leads to it.
+  bool LockAndKeepName() {
+    struct stat opened {};
+    struct stat named {};
+    if (::flock(fd_, LOCK_EX | LOCK_NB) != 0 || ::fstat(fd_, &opened) != 0 ||
+        ::lstat(path_.c_str(), &named) != 0 || !SameFile(opened, named)) {
+      return false;
+    }
+    lockFd_ = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
+    return lockFd_ >= 0;
+  }
+
   fs::path path_;
   int fd_ = -1;
+  int lockFd_ = -1;
   bool created_ = false;  // only a file this call made is ever removed
   bool kept_ = false;
 };
@@ -160,26 +235,34 @@ void SyncFolder(const fs::path& folder) {
 
 }  // namespace
 
-bool ReplaceAtomically(const fs::path& path, std::string_view content) {
+ReplaceResult ReplaceIfUnchanged(const fs::path& path, std::string_view content,
+                                 const ReplaceRules& rules) {
+  if (rules.ownOnly && !PlaceIsOwn(path))
+    return ReplaceResult::Refused;
   const std::optional<Target> target = FindTarget(path);
   if (!target || !MayWrite(*target))
-    return false;
+    return ReplaceResult::Refused;
   const fs::path folder =
       target->path.has_parent_path() ? target->path.parent_path() : fs::path(".");
+  RemoveLeftovers(folder, target->path);
 
   // A new file gets the mode the process's umask gives; an old file's mode is set below.
   TemporaryFile temporary(folder, target->path, target->status ? S_IRUSR | S_IWUSR : 0666);
   if (temporary.Fd() < 0)
-    return false;
+    return ReplaceResult::Refused;
   if (target->status && !KeepOwnerAndMode(temporary.Fd(), *target->status))
-    return false;
+    return ReplaceResult::Refused;
   if (!WriteAll(temporary.Fd(), content) || ::fsync(temporary.Fd()) != 0 || !temporary.Close())
-    return false;
+    return ReplaceResult::Refused;
+  // The last look before the rename: a change another writer made since the caller's reading
+  // would be lost by it.
+  if (rules.unchanged && !rules.unchanged())
+    return ReplaceResult::Changed;
   if (::rename(temporary.Path().c_str(), target->path.c_str()) != 0)
-    return false;
+    return ReplaceResult::Refused;
   temporary.Keep();
   SyncFolder(folder);
-  return true;
+  return ReplaceResult::Replaced;
 }
 
 }  // namespace ini

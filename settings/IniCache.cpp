@@ -9,13 +9,13 @@ IniCache::Reading IniCache::Current(const std::filesystem::path& path) {
   }
   if (index_ && stamp_ && StampOf(path) == stamp_) {
     if (settled_)
-      return {FileBytes::State::Read, index_};
+      return {FileBytes::State::Read, index_, stamp_};
     // Changed within a step of the file clock from the last reading: only the bytes can tell.
     FileBytes file = ReadFileBytes(path);
     if (file.state == FileBytes::State::Read && file.stamp == stamp_ && !index_->FromUtf16() &&
         file.content == index_->Content()) {
       settled_ = file.settled;
-      return {FileBytes::State::Read, index_};
+      return {FileBytes::State::Read, index_, stamp_};
     }
     return Take(std::move(file));
   }
@@ -30,7 +30,7 @@ IniCache::Reading IniCache::Take(FileBytes file) {
   index_ = std::make_shared<IniIndex>(std::move(file.content));
   if (file.state != FileBytes::State::Read)
     stamp_.reset();
-  return {file.state, index_};
+  return {file.state, index_, stamp_};
 }
 
 void IniCache::Edited(const std::filesystem::path& path, std::string edited,

@@ -19,6 +19,8 @@ class IniCache {
   struct Reading {
     FileBytes::State state = FileBytes::State::Missing;
     std::shared_ptr<const IniIndex> index;
+    // The stamp of the file read: nothing when it was missing or changed while being read.
+    std::optional<FileStamp> stamp;
   };
 
   // Returns the file at path as it is at this moment; a path other than the last one's starts

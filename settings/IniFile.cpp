@@ -1,6 +1,6 @@
 #include "IniFile.h"
 
-#include "AtomicReplace.h"
+#include "FileUpdate.h"
 #include "IniBody.h"
 #include "IniEdit.h"
 #include "IniFileBytes.h"
@@ -25,11 +25,17 @@ ini::IniCache::Reading IniFile::Current() const {
   return StandsIn(file) ? formerCache_.Current(formerFile_) : file;
 }
 
-ini::FileBytes IniFile::CurrentBytes() const {
+ini::FileBytes IniFile::CurrentBytes(std::optional<ini::FileStamp>& ownStamp) const {
   ini::FileBytes file = ini::ReadFileBytes(fileName_);
+  ownStamp = file.stamp;
   if (file.state == ini::FileBytes::State::Missing && !formerFile_.empty())
     file = ini::ReadFileBytes(formerFile_);
   return file;
+}
+
+void IniFile::Finish(ini::UpdateResult result) const {
+  if (result == ini::UpdateResult::Refused)
+    ThrowUnableToWrite(fileName_);
 }
 
 QByteArray IniFile::ReadString(QByteArrayView section, QByteArrayView key,
@@ -42,33 +48,49 @@ void IniFile::WriteString(QByteArrayView section, QByteArrayView key, QByteArray
     throw IniFileError("Cannot store a name or value holding a line break or a zero byte in " +
                        PathToMessageBytes(fileName_));
   }
-  // Until the file exists, the former file's content is the base: the first write moves it whole.
-  const ini::IniCache::Reading own = cache_.Current(fileName_);
-  const bool fromFormer = StandsIn(own);
-  const ini::IniCache::Reading file = fromFormer ? formerCache_.Current(formerFile_) : own;
-  // Something there that cannot be read, or is no file, must not be replaced by a file of one key.
-  if (file.state == ini::FileBytes::State::Unreadable ||
-      file.state == ini::FileBytes::State::NotAFile) {
-    ThrowUnableToWrite(fileName_);
-  }
-  if (file.index->FromUtf16()) {
-    WriteUtf16(section, key, value);
-    return;
-  }
-  const std::optional<ini::IniIndex::Edit> edit = file.index->PlanEdit(section, key, value);
-  if (!edit)
-    return;
-  const std::string_view content = file.index->Content();
-  const auto at = static_cast<std::size_t>(edit->splice.at);
+  bool fromFormer = false;
+  bool utf16 = false;
+  std::optional<ini::IniIndex::Edit> edit;
   std::string edited;
-  edited.reserve(content.size() - static_cast<std::size_t>(edit->splice.removed) +
-                 static_cast<std::size_t>(edit->splice.inserted.size()));
-  edited.append(content.substr(0, at));
-  edited.append(edit->splice.inserted.constData(),
-                static_cast<std::size_t>(edit->splice.inserted.size()));
-  edited.append(content.substr(at + static_cast<std::size_t>(edit->splice.removed)));
-  if (!ini::ReplaceAtomically(fileName_, edited))
-    ThrowUnableToWrite(fileName_);
+  const auto plan = [&]() -> std::optional<ini::PlannedContent> {
+    // Until the file exists, the former file's content is the base: the first write moves it
+    // whole.
+    const ini::IniCache::Reading own = cache_.Current(fileName_);
+    fromFormer = StandsIn(own);
+    const ini::IniCache::Reading file = fromFormer ? formerCache_.Current(formerFile_) : own;
+    // Something there that cannot be read, or is no file, must not be replaced by a file of one
+    // key.
+    if (file.state == ini::FileBytes::State::Unreadable ||
+        file.state == ini::FileBytes::State::NotAFile) {
+      ThrowUnableToWrite(fileName_);
+    }
+    utf16 = file.index->FromUtf16();
+    if (utf16)
+      return std::nullopt;
+    edit = file.index->PlanEdit(section, key, value);
+    if (!edit)
+      return std::nullopt;
+    const std::string_view content = file.index->Content();
+    const auto at = static_cast<std::size_t>(edit->splice.at);
+    edited.clear();
+    edited.reserve(content.size() - static_cast<std::size_t>(edit->splice.removed) +
+                   static_cast<std::size_t>(edit->splice.inserted.size()));
+    edited.append(content.substr(0, at));
+    edited.append(edit->splice.inserted.constData(),
+                  static_cast<std::size_t>(edit->splice.inserted.size()));
+    edited.append(content.substr(at + static_cast<std::size_t>(edit->splice.removed)));
+    return ini::PlannedContent{edited, own.stamp};
+  };
+  const ini::UpdateResult result = ini::UpdateFile(fileName_, !formerFile_.empty(), plan);
+  if (utf16) {
+    // The index holds such a file as UTF-8 text: the edit is made on the file's own bytes.
+    WriteOnBytes(
+        [&](const QByteArray& content) { return ini::EditIni(content, section, key, value); });
+    return;
+  }
+  Finish(result);
+  if (result != ini::UpdateResult::Replaced)
+    return;
   if (fromFormer) {
     // The kept index is the former file's: the next use reads the new file.
     formerCache_.Forget();
@@ -87,44 +109,37 @@ void IniFile::WriteStrings(QByteArrayView section,
     }
   }
   // All edits are made on one copy of the bytes, so the file never holds some of them only.
-  cache_.Forget();
-  formerCache_.Forget();
-  const ini::FileBytes file = CurrentBytes();
-  if (file.state == ini::FileBytes::State::Unreadable ||
-      file.state == ini::FileBytes::State::NotAFile || !ini::KeepsItsBytes(file.content)) {
-    ThrowUnableToWrite(fileName_);
-  }
-  QByteArray content = QByteArray::fromStdString(file.content);
-  bool changed = false;
-  for (const auto& [key, value] : entries) {
-    if (std::optional<QByteArray> edited = ini::EditIni(content, section, key, value)) {
-      content = std::move(*edited);
-      changed = true;
+  WriteOnBytes([&](const QByteArray& original) -> std::optional<QByteArray> {
+    QByteArray content = original;
+    bool changed = false;
+    for (const auto& [key, value] : entries) {
+      if (std::optional<QByteArray> edited = ini::EditIni(content, section, key, value)) {
+        content = std::move(*edited);
+        changed = true;
+      }
     }
-  }
-  if (!changed)
-    return;
-  if (!ini::ReplaceAtomically(fileName_, std::string_view(content.constData(), content.size())))
-    ThrowUnableToWrite(fileName_);
+    return changed ? std::optional(std::move(content)) : std::nullopt;
+  });
 }
 
-void IniFile::WriteUtf16(QByteArrayView section, QByteArrayView key, QByteArrayView value) {
-  // The index holds such a file as UTF-8 text: the edit is made on the file's own bytes.
+void IniFile::WriteOnBytes(
+    const std::function<std::optional<QByteArray>(const QByteArray&)>& edit) {
   cache_.Forget();
   formerCache_.Forget();
-  const ini::FileBytes file = CurrentBytes();
-  if (file.state == ini::FileBytes::State::Unreadable ||
-      file.state == ini::FileBytes::State::NotAFile) {
-    ThrowUnableToWrite(fileName_);
-  }
-  // A UTF-16 file that would not come back whole is not rewritten.
-  if (!ini::KeepsItsBytes(file.content))
-    ThrowUnableToWrite(fileName_);
-  const std::optional<QByteArray> edited = ini::EditIni(file.content, section, key, value);
-  if (!edited)
-    return;
-  if (!ini::ReplaceAtomically(fileName_, std::string_view(edited->constData(), edited->size())))
-    ThrowUnableToWrite(fileName_);
+  Finish(
+      ini::UpdateFile(fileName_, !formerFile_.empty(), [&]() -> std::optional<ini::PlannedContent> {
+        std::optional<ini::FileStamp> ownStamp;
+        const ini::FileBytes file = CurrentBytes(ownStamp);
+        // A file that would not come back whole (UTF-16 with a broken unit) is not rewritten.
+        if (file.state == ini::FileBytes::State::Unreadable ||
+            file.state == ini::FileBytes::State::NotAFile || !ini::KeepsItsBytes(file.content)) {
+          ThrowUnableToWrite(fileName_);
+        }
+        const std::optional<QByteArray> edited = edit(QByteArray::fromStdString(file.content));
+        if (!edited)
+          return std::nullopt;
+        return ini::PlannedContent{edited->toStdString(), ownStamp};
+      }));
 }
 
 IniSnapshot IniFile::Snapshot() const {

@@ -35,6 +35,7 @@ SettingsPlace SettingsPlaceFor(const std::filesystem::path& executablePath,
 SettingsPlace DefaultSettingsPlace(const std::filesystem::path& executablePath);
 
 // Makes the folders place needs when missing: the user's folder with its parents (private to the
-// user) when the place is there, then Save. Failures are silent: a write there reports them.
+// user) when the place is there, then Save, unless the user's folder or a link on the way belongs
+// to another user (see ini::PlaceIsOwn). Failures are silent: a write there reports them.
 // Never throws but for lack of memory.
 void PrepareSettingsPlace(const SettingsPlace& place);

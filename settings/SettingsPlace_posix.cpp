@@ -1,6 +1,7 @@
 #include "SettingsPlace.h"
 
 #include "FolderKeepsSettings.h"
+#include "OwnPlace.h"
 #include "SavePlace.h"
 
 #include <pwd.h>
@@ -60,7 +61,11 @@ SettingsPlace DefaultSettingsPlace(const fs::path& executablePath) {
 }
 
 void PrepareSettingsPlace(const SettingsPlace& place) {
-  if (!place.formerFile.empty())
+  if (!place.formerFile.empty()) {
     CreateFoldersIfMissing(place.file.parent_path());
+    // Nothing is made through a link, or in a folder, that another user owns.
+    if (!ini::PlaceIsOwn(place.file))
+      return;
+  }
   CreateDirectoryIfMissing(place.saveDir);
 }

@@ -308,7 +308,9 @@ TEST_F(IniFileOnDisk, RefusedWriteLeavesTheOldFileWhole) {
   EXPECT_THROW(ini.WriteString("s", "k", "new"), IniFileError);
   EXPECT_THROW(ini.WriteString("t", "k", "new"), IniFileError);
   EXPECT_EQ(FileBytes(path_), "; keep\r\n[s]\r\nk=old\r\n");
-  EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden).size(), 1) << "a leftover";
+  QStringList names = QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden);
+  names.removeAll("SaveIRpatch.ini.lock");  // the writers' lock file stays once made
+  EXPECT_EQ(names, QStringList{"SaveIRpatch.ini"}) << "a leftover";
 }
 
 TEST_F(IniFileOnDisk, LineBreakingTextRefusedAndNothingWritten) {

@@ -80,6 +80,13 @@ std::function<std::string(Scene&)> PutContent(const QByteArray& content) {
   };
 }
 
+// The names in folder but the writers' lock file, which stays once made.
+std::vector<std::string> NamesButTheLock(const fs::path& folder) {
+  std::vector<std::string> names = NamesIn(folder);
+  std::erase(names, "SaveIRpatch.ini.lock");
+  return names;
+}
+
 mode_t ModeOf(const fs::path& path) {
   struct stat status {};
   return ::lstat(path.c_str(), &status) == 0 ? status.st_mode : 0;
@@ -326,7 +333,7 @@ TEST_P(StoreFault, WriteLandsWholeOrIsRefusedLeavingTheOldFile) {
     GTEST_SKIP() << reason;
   const QByteArray before = FileBytesAt(scene_.target);
   const fs::path targetFolder = scene_.target.parent_path();
-  const std::vector<std::string> namesBefore = NamesIn(targetFolder);
+  const std::vector<std::string> namesBefore = NamesButTheLock(targetFolder);
 
   const ChildEnd end = ReadAndWrite(c);
   ASSERT_TRUE(end.exited) << Describe(end);
@@ -339,7 +346,7 @@ TEST_P(StoreFault, WriteLandsWholeOrIsRefusedLeavingTheOldFile) {
     EXPECT_EQ(IniFile(scene_.settings).ReadString("s", "k", "def"), kNewValue);
   } else {
     EXPECT_EQ(FileBytesAt(scene_.target), before) << "the old file changed";
-    EXPECT_EQ(NamesIn(targetFolder), namesBefore) << "a leftover, or a file made";
+    EXPECT_EQ(NamesButTheLock(targetFolder), namesBefore) << "a leftover, or a file made";
   }
   c.check(scene_);
 }
@@ -439,6 +446,9 @@ TEST_P(KilledWriter, LeavesTheOldFileOrTheNewOneNeverAMix) {
   }
   if (c.writesLand) {
     EXPECT_GT(roundsThatWrote, 0) << "no write landed: the kills proved nothing";
+    // What the kills left beside the file goes with the next write.
+    IniFile(scene_.settings).WriteString("s", "k", "after the kills");
+    EXPECT_EQ(NamesButTheLock(scene_.dir), std::vector<std::string>{"SaveIRpatch.ini"});
   } else {
     EXPECT_EQ(last, 0) << "a write landed where none can";
   }
