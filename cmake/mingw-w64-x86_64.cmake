@@ -10,7 +10,9 @@ set(CMAKE_C_COMPILER ${ORVIX_MINGW_TRIPLE}-gcc-posix)
 set(CMAKE_CXX_COMPILER ${ORVIX_MINGW_TRIPLE}-g++-posix)
 set(CMAKE_RC_COMPILER ${ORVIX_MINGW_TRIPLE}-windres)
 
-set(CMAKE_FIND_ROOT_PATH /usr/${ORVIX_MINGW_TRIPLE})
+# Libraries built for Windows elsewhere (Qt from scripts/build-qt-mingw.sh) are found through the
+# prefixes given, as roots of their own.
+set(CMAKE_FIND_ROOT_PATH /usr/${ORVIX_MINGW_TRIPLE} ${CMAKE_PREFIX_PATH})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
