@@ -38,7 +38,7 @@ TEST_F(OrvixProcessTest, HelpAndVersionNeedNoDisplay) {
       {"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}};
   const RunResult help = RunProgram(program_, {"--help"}, noDisplay);
   EXPECT_EQ(help.status, 0) << help.err;
-  EXPECT_TRUE(help.out.starts_with("Usage: Orvix [--port NAME]\n")) << help.out;
+  EXPECT_TRUE(help.out.starts_with("Usage: Orvix [--port NAME] [--lirc-socket PATH]\n")) << help.out;
   EXPECT_TRUE(
       help.out.ends_with("kept in " + folder_.filePath("SaveIRpatch.ini").toStdString() + "\n"))
       << help.out;
