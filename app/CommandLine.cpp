@@ -7,6 +7,17 @@
 namespace {
 
 const QString kPortOption = QStringLiteral("--port");
+const QString kSocketOption = QStringLiteral("--lirc-socket");
+
+// Takes the socket's path into line, or says why it cannot.
+void TakeSocket(const QString& path, CommandLine& line) {
+  if (line.lircSocket)
+    line.error = QStringLiteral("--lirc-socket given twice");
+  else if (path.isEmpty())
+    line.error = QStringLiteral("--lirc-socket needs a path");
+  else
+    line.lircSocket = path;
+}
 
 // Takes the port name into line, or says why it cannot.
 void TakePort(const QString& name, CommandLine& line) {
@@ -47,6 +58,10 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
       TakePort(i + 1 < arguments.size() ? arguments[++i] : QString(), line);
     } else if (argument.startsWith(kPortOption + u'=')) {
       TakePort(argument.mid(kPortOption.size() + 1), line);
+    } else if (argument == kSocketOption) {
+      TakeSocket(i + 1 < arguments.size() ? arguments[++i] : QString(), line);
+    } else if (argument.startsWith(kSocketOption + u'=')) {
+      TakeSocket(argument.mid(kSocketOption.size() + 1), line);
     } else {
       line.passOn << argument;
     }
@@ -72,13 +87,15 @@ QString LeftoverError(const QStringList& leftover) {
 
 QString HelpText(const QString& settingsFile) {
   return QStringLiteral(
-             "Usage: Orvix [--port NAME]\n"
+             "Usage: Orvix [--port NAME] [--lirc-socket PATH]\n"
              "The control panel of an eight-channel infrared controller on a serial line.\n"
              "\n"
              "  --port NAME    start with port NAME in place of COM1: COMn, a name under /dev\n"
              "                 (ttyUSB0) or an absolute path, such as the link orvix-sim prints,\n"
              "                 or a port of a serial port server such as ser2net: tcp://HOST:PORT\n"
              "                 (raw TCP) or rfc2217://HOST:PORT (Telnet with RFC 2217)\n"
+             "  --lirc-socket PATH  while the port is open, serve lircd clients (irsend) on\n"
+             "                 the socket PATH; default $XDG_RUNTIME_DIR/orvix/lircd\n"
              "  -h, --help     print this help and exit\n"
              "  -v, --version  print the version and exit\n"
              "\n"

@@ -29,7 +29,7 @@ class SendLogModel : public QAbstractTableModel {
   int rowCount(const QModelIndex& parent) const override {
     return parent.isValid() ? 0 : static_cast<int>(log_.Frames().size());
   }
-  int columnCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : 8; }
+  int columnCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : 9; }
 
   QVariant data(const QModelIndex& index, int role) const override {
     if (role != Qt::DisplayRole || !index.isValid())
@@ -50,16 +50,18 @@ class SendLogModel : public QAbstractTableModel {
         return frame.keyName;
       case 6:
         return FrameHexText(frame);
-      default:
+      case 7:
         return OutcomeText(frame.outcome);
+      default:
+        return FrameOriginText(frame);
     }
   }
 
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
     if (role != Qt::DisplayRole || orientation != Qt::Horizontal)
       return QAbstractTableModel::headerData(section, orientation, role);
-    static const char16_t* const kTitles[] = {u"时间", u"端口",     u"通道", u"通道名称",
-                                              u"按键", u"按键名称", u"字节", u"结果"};
+    static const char16_t* const kTitles[] = {u"时间",     u"端口", u"通道", u"通道名称", u"按键",
+                                              u"按键名称", u"字节", u"结果", u"来源"};
     return QString::fromUtf16(kTitles[section]);
   }
 
@@ -91,7 +93,7 @@ SendLogWindow::SendLogWindow(const SendLog& log, Reports& reports, QWidget* pare
   table_->verticalHeader()->setDefaultSectionSize(18);
   table_->horizontalHeader()->setStretchLastSection(true);
   for (const auto& [column, width] :
-       {std::pair{0, 90}, {1, 70}, {2, 40}, {3, 110}, {4, 70}, {5, 110}, {6, 170}}) {
+       {std::pair{0, 90}, {1, 70}, {2, 40}, {3, 110}, {4, 70}, {5, 110}, {6, 170}, {7, 90}}) {
     table_->setColumnWidth(column, width);
   }
   saveButton_ = new QPushButton(QStringLiteral("保存为 CSV…"), this);

@@ -76,6 +76,8 @@ void StatusBar::UpdateFrameLabel() {
   if (frame_.key > 0)
     text += u' ' + name(frame_.keyName);
   text += QStringLiteral("  ") + FrameHexText(frame_);
+  if (frame_.origin == FrameOrigin::kClient)
+    text += QStringLiteral("  来自 ") + FrameOriginText(frame_);
   if (FrameWarned())
     text = OutcomeText(frame_.outcome) + QStringLiteral("  ") + text;
   frameLabel_->setText(text);

@@ -2,6 +2,7 @@
 #include "CommandLine.h"
 #include "ControllerSession.h"
 #include "ExecutablePath.h"
+#include "LircServing.h"
 #include "MainWindow.h"
 #include "MessageBoxReports.h"
 #include "PathText.h"
@@ -86,6 +87,8 @@ int main(int argc, char* argv[]) {
   mainWindow.Start();
   ChannelNamesDialog channelNamesDialog(session, reports);
   mainWindow.SetChannelNamesDialog(&channelNamesDialog);
+  // Clients of the lircd socket share the port while the window holds it.
+  const std::unique_ptr<QObject> lircServing = ServeLirc(session, line.lircSocket);
   const int ended = quitOnSignals.Received();  // during the start-up boxes
   if (ended != 0)
     return 128 + ended;

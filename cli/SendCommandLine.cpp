@@ -6,9 +6,10 @@ SendCommandLine ParseSendCommandLine(const QStringList& arguments) {
   QCommandLineParser parser;
   const QCommandLineOption port(QStringLiteral("port"), QString(), QStringLiteral("NAME"));
   const QCommandLineOption settings(QStringLiteral("settings"), QString(), QStringLiteral("FILE"));
+  const QCommandLineOption socket(QStringLiteral("lirc-socket"), QString(), QStringLiteral("PATH"));
   const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
   const QCommandLineOption version(QStringList{QStringLiteral("v"), QStringLiteral("version")});
-  parser.addOptions({port, settings, help, version});
+  parser.addOptions({port, settings, socket, help, version});
 
   SendCommandLine line;
   // The parser takes the first argument for the program's name.
@@ -17,7 +18,7 @@ SendCommandLine ParseSendCommandLine(const QStringList& arguments) {
     line.error = parser.errorText();
     return line;
   }
-  for (const QCommandLineOption* option : {&port, &settings}) {
+  for (const QCommandLineOption* option : {&port, &settings, &socket}) {
     const QStringList values = parser.values(*option);
     if (values.size() > 1 || (values.size() == 1 && values.front().isEmpty())) {
       line.action = SendCommandLine::Action::Error;
@@ -39,6 +40,8 @@ SendCommandLine ParseSendCommandLine(const QStringList& arguments) {
     line.port = parser.value(port);
   if (parser.isSet(settings))
     line.settings = parser.value(settings);
+  if (parser.isSet(socket))
+    line.lircSocket = parser.value(socket);
   line.actions = parser.positionalArguments();
   if (line.actions.isEmpty()) {
     line.action = SendCommandLine::Action::Error;
@@ -49,7 +52,7 @@ SendCommandLine ParseSendCommandLine(const QStringList& arguments) {
 
 QString SendHelpText(const QString& defaultSettings) {
   return QStringLiteral(
-             "Usage: orvix-send [--port NAME] [--settings FILE] ACTION...\n"
+             "Usage: orvix-send [--port NAME] [--settings FILE] [--lirc-socket PATH] ACTION...\n"
              "Sends command frames to the infrared controller, as Orvix does, one per action, in\n"
              "order. Actions:\n"
              "  channel N|NAME  select channel N (1 to 8), or the channel stored under NAME\n"
@@ -69,6 +72,9 @@ QString SendHelpText(const QString& defaultSettings) {
              "                   tcp://HOST:PORT (raw TCP, the server's line settings) or\n"
              "                   rfc2217://HOST:PORT (Telnet with RFC 2217: 9600 8N1 set by us)\n"
              "  --settings FILE  read names from FILE; default %1\n"
+             "  --lirc-socket PATH  when a running Orvix or orvixd holds the port, send through\n"
+             "                   its lircd socket PATH (default $XDG_RUNTIME_DIR/orvix/lircd):\n"
+             "                   keys go out on the channel of the channel action before them\n"
              "  -h, --help       print this help and exit\n"
              "  -v, --version    print the version and exit\n"
              "\n"

@@ -13,6 +13,8 @@ struct SendCommandLine {
   QString port = QStringLiteral("COM1");
   // The settings file to read names from (--settings); none: the one Orvix uses.
   std::optional<QString> settings;
+  // The lircd socket of a program that holds the port (--lirc-socket); none: the default place.
+  std::optional<QString> lircSocket;
   // The action words, in order.
   QStringList actions;
   // Why the command line is refused, for Action::Error.

@@ -1,5 +1,6 @@
 // orvix-send: command frames from the command line, on the port opened as Orvix opens it.
 #include "ExecutablePath.h"
+#include "LircSocketSend.h"
 #include "NetworkPortName.h"
 #include "OpeningFailure.h"
 #include "OrvixVersion.h"
@@ -22,8 +23,10 @@
 #include <sysexits.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -148,7 +151,17 @@ int main(int argc, char* argv[]) {
     try {
       port.Open();
     } catch (const SerialPortError& error) {
-      return Fail(OpeningFailure(line.port, device, error));
+      // A running Orvix or orvixd that holds the port takes the frames through its socket.
+      const Failure failure = OpeningFailure(line.port, device, error);
+      std::unique_ptr<LircSocketSend> holder;
+      if (!network && (error.Code() == EBUSY || error.Code() == EWOULDBLOCK)) {
+        holder = LircSocketSend::ToHolderOf(
+            device, line.lircSocket ? std::optional(TextToPath(*line.lircSocket)) : std::nullopt);
+      }
+      if (!holder)
+        return Fail(failure);
+      const Failure sent = holder->Send(steps, stop);
+      return sent.exitStatus == EX_OK ? EX_OK : Fail(sent);
     }
     return SendSteps(port, steps, stop);
   } catch (const std::exception& error) {

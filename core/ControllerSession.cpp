@@ -17,6 +17,7 @@
 #include "UsedNetworkPorts.h"
 
 #include <QDateTime>
+#include <QTimer>
 
 #include <cerrno>
 #include <stdexcept>
@@ -33,6 +34,11 @@ std::uint8_t KeyCode(int n) {
   return static_cast<std::uint8_t>(n);
 }
 
+// Why a client's send ended when the controller did not take a frame.
+QString NotTakenText() {
+  return QStringLiteral("the controller took no frame within the write time limit");
+}
+
 }  // namespace
 
 ControllerSession::ControllerSession(const StartupInputs& inputs, Reports& reports, QObject* parent)
@@ -42,7 +48,10 @@ ControllerSession::ControllerSession(const StartupInputs& inputs, Reports& repor
       port_(std::make_unique<SerialPort>(inputs.resolvePort, inputs.roots)) {
   if (inputs.firstPort)
     port_->SetPort(*inputs.firstPort);  // still closed: only the name changes
-  port_->AddConnectedListener([this](bool) { emit PortChanged(); });
+  port_->AddConnectedListener([this](bool) {
+    toldChannel_ = -1;  // a line opened or closed has not heard a channel
+    emit PortChanged();
+  });
   for (int c = 1; c <= kChannelCount; ++c)
     channelLabels_ << DefaultChannelLabel(c);
 }
@@ -58,7 +67,13 @@ void ControllerSession::Start() {
 }
 
 void ControllerSession::OpenSettings() {
-  const SettingsPlace place = DefaultSettingsPlace(inputs_.executablePath);
+  SettingsPlace place;
+  if (inputs_.settingsFile) {
+    place.file = *inputs_.settingsFile;
+    place.saveDir = place.file.parent_path() / "Save";
+  } else {
+    place = DefaultSettingsPlace(inputs_.executablePath);
+  }
   saveDir_ = place.saveDir;
   settingsFile_ = std::make_unique<IniFile>(place.file, place.formerFile);
   usedNetworkPorts_ = std::make_unique<UsedNetworkPorts>(*settingsFile_);
@@ -82,12 +97,28 @@ void ControllerSession::OpenSettings() {
 }
 
 void ControllerSession::PressKey(int n) {
+  if (Busy()) {
+    Enqueue([this, n] { RunGuarded(reports_, [this, n] { PressKeyNow(n); }); });
+    return;
+  }
+  PressKeyNow(n);
+}
+
+void ControllerSession::PressKeyNow(int n) {
   Send(Origin::kOperator, std::nullopt, std::span<const int>(&n, 1));
   currentKey_ = n;
   emit CurrentKeyChanged(n);
 }
 
 void ControllerSession::SelectChannel(int k) {
+  if (Busy()) {
+    Enqueue([this, k] { RunGuarded(reports_, [this, k] { SelectChannelNow(k); }); });
+    return;
+  }
+  SelectChannelNow(k);
+}
+
+void ControllerSession::SelectChannelNow(int k) {
   if (k >= 0 && k < kChannelCount) {
     Send(Origin::kOperator, k, {});
     return;
@@ -96,7 +127,86 @@ void ControllerSession::SelectChannel(int k) {
   emit ChannelChanged(channel_);
 }
 
+void ControllerSession::SendForClient(const ClientSend& send, ClientSendDone done) {
+  if (send.channel < 0 || send.channel >= kChannelCount)
+    throw std::invalid_argument("no such channel: " + std::to_string(send.channel));
+  if (send.key < 1 || send.key > kKeyCount)
+    throw std::invalid_argument("no such key: " + std::to_string(send.key));
+  Enqueue([this, send, done = std::move(done)] { StartClientSend(send, done); });
+}
+
+void ControllerSession::Enqueue(std::function<void()> start) {
+  waiting_.push_back(std::move(start));
+  if (!running_)
+    StartWaiting();
+}
+
+void ControllerSession::StartWaiting() {
+  // A start that goes on later sets running_; the rest wait for its end.
+  while (!running_ && !waiting_.empty()) {
+    const std::function<void()> start = std::move(waiting_.front());
+    waiting_.pop_front();
+    start();
+  }
+}
+
+void ControllerSession::StartClientSend(const ClientSend& send, const ClientSendDone& done) {
+  running_ = true;
+  // The controller stays on the channel it was last told; a second select frame would only cost
+  // the line time.
+  const std::optional<int> select =
+      toldChannel_ == send.channel ? std::nullopt : std::optional<int>(send.channel);
+  try {
+    if (!SendRun(Origin::kClient, send.client, select, std::span<const int>(&send.key, 1))) {
+      EndClientSend(done, NotTakenText());
+      return;
+    }
+  } catch (const std::exception& error) {
+    EndClientSend(done, QString::fromUtf8(error.what()));
+    return;
+  }
+  if (send.frames <= 1) {
+    EndClientSend(done, {});
+    return;
+  }
+  RepeatClientKey(send, send.frames - 1, done);
+}
+
+void ControllerSession::RepeatClientKey(const ClientSend& send, int left,
+                                        const ClientSendDone& done) {
+  QTimer::singleShot(send.interval, this, [this, send, left, done] {
+    try {
+      if (!SendRun(Origin::kClient, send.client, std::nullopt,
+                   std::span<const int>(&send.key, 1))) {
+        EndClientSend(done, NotTakenText());
+        return;
+      }
+    } catch (const std::exception& error) {
+      EndClientSend(done, QString::fromUtf8(error.what()));
+      return;
+    }
+    if (left <= 1) {
+      EndClientSend(done, {});
+      return;
+    }
+    RepeatClientKey(send, left - 1, done);
+  });
+}
+
+void ControllerSession::EndClientSend(const ClientSendDone& done, const QString& failure) {
+  running_ = false;
+  done(failure);
+  // Later, not from inside this send's own call chain: the caller may still be sending.
+  if (!waiting_.empty())
+    QTimer::singleShot(0, this, [this] { StartWaiting(); });
+}
+
 void ControllerSession::Send(Origin origin, std::optional<int> channel, std::span<const int> keys) {
+  SendRun(origin, QString(), channel, keys);
+}
+
+bool ControllerSession::SendRun(Origin origin, const QString& client, std::optional<int> channel,
+                                std::span<const int> keys) {
   if (channel && (*channel < 0 || *channel >= kChannelCount))
     throw std::invalid_argument("no such channel: " + std::to_string(*channel));
   for (const int n : keys) {
@@ -106,14 +216,23 @@ void ControllerSession::Send(Origin origin, std::optional<int> channel, std::spa
   if (channel) {
     channel_ = *channel;
     emit ChannelChanged(channel_);
-    SendFrame(origin, HexToBytes(ChannelSelectFrameText(channel_)), 0);
+    toldChannel_ = -1;  // until the frame is out whole
+    if (!SendFrame(origin, client, HexToBytes(ChannelSelectFrameText(channel_)), 0)) {
+      LoadKeyNames();
+      return false;  // a key after it could reach another channel
+    }
+    toldChannel_ = channel_;
     LoadKeyNames();
   }
-  for (const int n : keys)
-    SendFrame(origin, HexToBytes(KeyFrameText(ByteToHex(KeyCode(n)))), n);
+  for (const int n : keys) {
+    if (!SendFrame(origin, client, HexToBytes(KeyFrameText(ByteToHex(KeyCode(n)))), n))
+      return false;
+  }
+  return true;
 }
 
-void ControllerSession::SendFrame(Origin origin, const std::string& bytes, int key) {
+bool ControllerSession::SendFrame(Origin origin, const QString& client, const std::string& bytes,
+                                  int key) {
   SentFrame frame;
   frame.time = QDateTime::currentMSecsSinceEpoch();
   frame.port = QString::fromStdString(port_->Port());
@@ -125,6 +244,7 @@ void ControllerSession::SendFrame(Origin origin, const std::string& bytes, int k
     frame.keyName = keyNames_[static_cast<std::size_t>(key)];
   frame.bytes = FrameBytes(bytes);
   frame.origin = origin;
+  frame.client = client;
   if (!port_->Connected()) {
     // Shown, not logged: nothing reached the line.
     frame.outcome = SentFrame::Outcome::kNotOpen;
@@ -142,6 +262,7 @@ void ControllerSession::SendFrame(Origin origin, const std::string& bytes, int k
     throw;
   }
   Record(frame);
+  return frame.outcome == SentFrame::Outcome::kSent;
 }
 
 void ControllerSession::Record(const SentFrame& frame) {

@@ -9,8 +9,11 @@
 #include <QStringList>
 
 #include <array>
+#include <chrono>
+#include <deque>
 #include <exception>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -36,6 +39,18 @@ class ControllerSession : public QObject {
 
   using Origin = FrameOrigin;
 
+  // A client's command: one key repeated on a channel.
+  struct ClientSend {
+    QString client;                         // who asked, as its server names it ("lirc unix#3")
+    int channel = 0;                        // 0..7
+    int key = 1;                            // 1..100
+    int frames = 1;                         // key frames, 1 or more
+    std::chrono::milliseconds interval{0};  // from one key frame to the next
+  };
+  // Called once a client's send has ended: failure is empty when every frame went out, else why
+  // not.
+  using ClientSendDone = std::function<void(const QString& failure)>;
+
   // A closed port named after inputs (COM1 unless inputs name another), no settings file yet, no
   // channel and no key; reports must outlive the session. Never throws.
   ControllerSession(const StartupInputs& inputs, Reports& reports, QObject* parent = nullptr);
@@ -50,16 +65,27 @@ class ControllerSession : public QObject {
   void OpenSettings();
 
   // Sends key n's frame (n = 1..100), then makes n the current key. Throws SerialPortError when
-  // the frame cannot be sent ("Port Not Open" while closed); the current key stays.
+  // the frame cannot be sent ("Port Not Open" while closed); the current key stays. While a
+  // client's send is under way it waits behind it, and an error then goes to the error box.
   void PressKey(int n);
   // Makes k (0..7, or -1 for none) the current channel; for 0..7 sends its channel-select frame,
   // then loads its key names. Throws SerialPortError when the frame cannot be sent: the channel
-  // stays current, its key names are not loaded.
+  // stays current, its key names are not loaded. Waits behind a client's send as PressKey does.
   void SelectChannel(int k);
+  // Queues send behind the client sends and waiting operator frames before it, then sends, with
+  // no other frame of this session in between, channel's select frame when the controller is not
+  // on it and send.frames key frames send.interval apart (timers: the thread stays free). Calls
+  // done once, on this thread, when the frames are out or one failed; never when the session
+  // ends first. Throws std::invalid_argument for a channel or key out of range.
+  void SendForClient(const ClientSend& send, ClientSendDone done);
+  // Returns whether a client's send is under way or sends wait (operator frames then wait too).
+  // Never throws.
+  bool Busy() const noexcept { return running_ || !waiting_.empty(); }
   // Sends, as one run that no other send comes between, the channel-select frame of channel (when
   // given; it becomes the current channel first and its key names are loaded once it is sent) and
   // then the frames of keys in order; each frame goes to the send log. Throws SerialPortError at
-  // the first frame that cannot be sent; the frames after it are not sent.
+  // the first frame that cannot be sent; the frames after it, or after one the controller did not
+  // take whole, are not sent.
   void Send(Origin origin, std::optional<int> channel, std::span<const int> keys);
   // Stores text as the current key's name on the current channel and shows it; nothing while no
   // key is current, or (with the plain box) when text holds a character GBK cannot write. Throws
@@ -132,7 +158,20 @@ class ControllerSession : public QObject {
   void FrameLogged();
 
  private:
-  void SendFrame(Origin origin, const std::string& bytes, int key);
+  // Returns whether every frame was written whole.
+  bool SendRun(Origin origin, const QString& client, std::optional<int> channel,
+               std::span<const int> keys);
+  // Returns whether the frame was written whole.
+  bool SendFrame(Origin origin, const QString& client, const std::string& bytes, int key);
+  // Runs start now when nothing is under way, else once what is under way and queued before it
+  // has ended.
+  void Enqueue(std::function<void()> start);
+  void StartWaiting();
+  void StartClientSend(const ClientSend& send, const ClientSendDone& done);
+  void RepeatClientKey(const ClientSend& send, int left, const ClientSendDone& done);
+  void EndClientSend(const ClientSendDone& done, const QString& failure);
+  void PressKeyNow(int n);
+  void SelectChannelNow(int k);
   void Record(const SentFrame& frame);
   void LoadKeyNames();
   // The one place where the port is opened. Throws what SerialPort::Open throws.
@@ -148,8 +187,12 @@ class ControllerSession : public QObject {
   std::unique_ptr<UsedNetworkPorts> usedNetworkPorts_;
   std::filesystem::path saveDir_;
   int channel_ = -1;
+  // The channel the controller was last told whole on the open line; -1 when not known.
+  int toldChannel_ = -1;
   std::optional<int> currentKey_;
   QStringList channelLabels_;
   std::array<QString, kKeyCount + 1> keyNames_;  // by key number; index 0 unused
   SendLog sendLog_;
+  bool running_ = false;                       // a client's send is under way
+  std::deque<std::function<void()>> waiting_;  // sends to start after it, in order
 };

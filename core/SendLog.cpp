@@ -36,7 +36,7 @@ QByteArray SendLogCsv(const std::deque<SentFrame>& frames) {
   QByteArray csv;
   AppendLine(csv, {QStringLiteral("时间"), QStringLiteral("端口"), QStringLiteral("通道"),
                    QStringLiteral("通道名称"), QStringLiteral("按键"), QStringLiteral("按键名称"),
-                   QStringLiteral("字节"), QStringLiteral("结果")});
+                   QStringLiteral("字节"), QStringLiteral("结果"), QStringLiteral("来源")});
   for (const SentFrame& frame : frames) {
     const QString time = QDateTime::fromMSecsSinceEpoch(frame.time)
                              .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
@@ -44,7 +44,7 @@ QByteArray SendLogCsv(const std::deque<SentFrame>& frames) {
         csv, {time, frame.port, frame.channel >= 0 ? QString::number(frame.channel + 1) : QString(),
               frame.channelName, frame.key > 0 ? QString::number(frame.key) : QString(),
               frame.key > 0 ? frame.keyName : FrameKeyText(frame), FrameHexText(frame),
-              OutcomeText(frame.outcome)});
+              OutcomeText(frame.outcome), FrameOriginText(frame)});
   }
   return csv;
 }

@@ -28,6 +28,6 @@ class SendLog {
 };
 
 // Returns frames as CSV in UTF-8: a header line, then one line per frame (date and time, port,
-// channel number and name, key number and name, bytes, outcome), lines ended by CRLF, a field
-// quoted when it holds a comma, a quote or a line break. Never throws but for lack of memory.
+// channel number and name, key number and name, bytes, outcome, origin), lines ended by CRLF, a
+// field quoted when it holds a comma, a quote or a line break. Never throws but for lack of memory.
 QByteArray SendLogCsv(const std::deque<SentFrame>& frames);

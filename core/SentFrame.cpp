@@ -31,6 +31,11 @@ QString FrameKeyText(const SentFrame& frame) {
   return frame.key == 0 ? QStringLiteral("选择通道") : QStringLiteral("按键%1").arg(frame.key);
 }
 
+QString FrameOriginText(const SentFrame& frame) {
+  return frame.origin == FrameOrigin::kOperator || frame.client.isEmpty() ? QStringLiteral("操作员")
+                                                                          : frame.client;
+}
+
 QString OutcomeText(SentFrame::Outcome outcome) {
   switch (outcome) {
     case SentFrame::Outcome::kSent:

@@ -32,6 +32,8 @@ struct SentFrame {
   std::array<std::uint8_t, 8> bytes{};
   // Who asked for it.
   FrameOrigin origin = FrameOrigin::kOperator;
+  // The client that asked, as its server names it ("lirc unix#3"); empty for the operator.
+  QString client;
   Outcome outcome = Outcome::kSent;
 };
 
@@ -49,6 +51,10 @@ QString FrameTimeText(const SentFrame& frame);
 // Returns what the frame did, in the operator's words ("选择通道" or "按键37"). Never throws but
 // for lack of memory.
 QString FrameKeyText(const SentFrame& frame);
+
+// Returns who asked for the frame, in the operator's words: "操作员", or the client as its server
+// names it ("lirc unix#3"). Never throws but for lack of memory.
+QString FrameOriginText(const SentFrame& frame);
 
 // Returns the outcome in the operator's words ("已发送", "控制器未接收：发送超时", ...). Never
 // throws but for lack of memory.

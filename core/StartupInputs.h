@@ -20,6 +20,9 @@ struct StartupInputs {
   std::function<std::vector<std::string>()> listPorts = ListSerialPorts;
   // The port named on the command line, opened at start in place of COM1; none without one.
   std::optional<std::string> firstPort;
+  // The settings file named on the command line, in place of the one beside the executable or in
+  // the user's folder; none without one.
+  std::optional<std::filesystem::path> settingsFile;
   // Where the port looks for consoles and keeps its lock file.
   DeviceRoots roots;
 };

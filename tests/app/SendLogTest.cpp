@@ -28,20 +28,23 @@ SentFrame Frame(int channel, QString channelName, int key, QString keyName,
 }
 
 TEST(SendLogCsv, IsUtf8WithAHeaderAndQuotesWhereNeeded) {
+  SentFrame fromClient = Frame(7, QStringLiteral("窗帘, 左"), 0, QString());
+  fromClient.origin = FrameOrigin::kClient;
+  fromClient.client = QStringLiteral("lirc unix#3");
   const std::deque<SentFrame> frames = {
       Frame(0, QStringLiteral("电视"), 37, QStringLiteral("音量加")),
-      Frame(7, QStringLiteral("窗帘, 左"), 0, QString()),
+      fromClient,
       Frame(2, QStringLiteral("空调"), 100, QStringLiteral("说\"开\""),
             SentFrame::Outcome::kNotTaken),
   };
   const QByteArray expected = QStringLiteral(
-                                  "时间,端口,通道,通道名称,按键,按键名称,字节,结果\r\n"
+                                  "时间,端口,通道,通道名称,按键,按键名称,字节,结果,来源\r\n"
                                   "2024-03-05 14:03:05.120,COM1,1,电视,37,音量加,3E 25 01 00 00 "
-                                  "00 00 0D,已发送\r\n"
+                                  "00 00 0D,已发送,操作员\r\n"
                                   "2024-03-05 14:03:05.120,COM1,8,\"窗帘, 左\",,选择通道,3E 00 01 "
-                                  "00 00 00 00 0D,已发送\r\n"
+                                  "00 00 00 00 0D,已发送,lirc unix#3\r\n"
                                   "2024-03-05 14:03:05.120,COM1,3,空调,100,\"说\"\"开\"\"\",3E 64 "
-                                  "01 00 00 00 00 0D,控制器未接收：发送超时\r\n")
+                                  "01 00 00 00 00 0D,控制器未接收：发送超时,操作员\r\n")
                                   .toUtf8();
   EXPECT_EQ(SendLogCsv(frames), expected) << SendLogCsv(frames).toStdString();
   EXPECT_EQ(SendLogCsv({}), expected.left(expected.indexOf('\n') + 1));
@@ -80,14 +83,15 @@ TEST_F(SendLogWindowTest, TheMenuItemShowsEveryFrameNewestLastAndSavesThemAsCsv)
       cells << rows->index(r, c).data().toString();
     return cells;
   };
-  EXPECT_EQ(row(0),
-            QStringList({"COM1", "1", QStringLiteral("IR1（通道1）"), QStringLiteral("选择通道"),
-                         "", "3E 00 00 00 00 01 01 0D", QStringLiteral("已发送")}));
-  EXPECT_EQ(row(1),
-            QStringList({"COM1", "1", QStringLiteral("IR1（通道1）"), QStringLiteral("按键12"),
-                         "IRButton12", "3E 0C 01 00 00 00 00 0D", QStringLiteral("已发送")}));
+  EXPECT_EQ(row(0), QStringList({"COM1", "1", QStringLiteral("IR1（通道1）"),
+                                 QStringLiteral("选择通道"), "", "3E 00 00 00 00 01 01 0D",
+                                 QStringLiteral("已发送"), QStringLiteral("操作员")}));
+  EXPECT_EQ(row(1), QStringList({"COM1", "1", QStringLiteral("IR1（通道1）"),
+                                 QStringLiteral("按键12"), "IRButton12", "3E 0C 01 00 00 00 00 0D",
+                                 QStringLiteral("已发送"), QStringLiteral("操作员")}));
   EXPECT_EQ(row(2), QStringList({"COM1", "2", QStringLiteral("空调"), QStringLiteral("选择通道"),
-                                 "", "3E 00 00 00 00 02 02 0D", QStringLiteral("已发送")}));
+                                 "", "3E 00 00 00 00 02 02 0D", QStringLiteral("已发送"),
+                                 QStringLiteral("操作员")}));
   EXPECT_EQ(rows->headerData(0, Qt::Horizontal).toString(), QStringLiteral("时间"));
 
   const QString path = folder.filePath(QStringLiteral("记录.csv"));

@@ -38,7 +38,8 @@ TEST_F(OrvixProcessTest, HelpAndVersionNeedNoDisplay) {
       {"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}};
   const RunResult help = RunProgram(program_, {"--help"}, noDisplay);
   EXPECT_EQ(help.status, 0) << help.err;
-  EXPECT_TRUE(help.out.starts_with("Usage: Orvix [--port NAME]\n")) << help.out;
+  EXPECT_TRUE(help.out.starts_with("Usage: Orvix [--port NAME] [--lirc-socket PATH]\n"))
+      << help.out;
   EXPECT_TRUE(
       help.out.ends_with("kept in " + folder_.filePath("SaveIRpatch.ini").toStdString() + "\n"))
       << help.out;
@@ -109,6 +110,31 @@ TEST_F(OrvixProcessTest, ATermSignalLetsGoOfThePort) {
     for (const std::string& name : LockFileNames(controller.SlavePath()))
       EXPECT_FALSE(fs::exists(dir + "/" + name)) << dir << "/" << name;
   }
+}
+
+// While the window holds the port, lircd clients and orvix-send send through its socket.
+TEST_F(OrvixProcessTest, ServesTheLircdSocketWhileItHoldsThePort) {
+  ASSERT_EQ(::access("/usr/bin/irsend", X_OK), 0) << "scripts/install-deps.sh test brings irsend";
+  PtyController controller;
+  ChildSetup setup;
+  setup.environment = {{"QT_QPA_PLATFORM", "offscreen"}};
+  const std::string socket = folder_.filePath("run/lircd").toStdString();
+  ChildProcess orvix(program_, {"--port", controller.SlavePath(), "--lirc-socket", socket}, setup);
+  ASSERT_EQ(controller.Read(8, 20000), std::string("\x3E\x00\x00\x00\x00\x01\x01\x0D", 8));
+  for (int i = 0; i < 500 && !fs::exists(socket); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  const RunResult irsend = RunProgram("/usr/bin/irsend", {"-d", socket, "SEND_ONCE", "IR2", "5"});
+  EXPECT_EQ(irsend.status, 0) << irsend.err;
+  EXPECT_EQ(controller.Read(16), std::string("\x3E\x00\x00\x00\x00\x02\x02\x0D"
+                                             "\x3E\x05\x01\x00\x00\x00\x00\x0D",
+                                             16));
+  const RunResult sent = RunProgram(ORVIX_SEND, {"--port", controller.SlavePath(), "--lirc-socket",
+                                                 socket, "channel", "2", "key", "6"});
+  EXPECT_EQ(sent.status, 0) << sent.err;
+  EXPECT_EQ(controller.Read(8), std::string("\x3E\x06\x01\x00\x00\x00\x00\x0D", 8));
+  orvix.Signal(SIGTERM);
+  EXPECT_EQ(orvix.Wait(), 128 + SIGTERM) << orvix.Errors();
+  EXPECT_FALSE(fs::exists(socket)) << "socket left behind";
 }
 
 // A TERM while a start-up box waits for the operator ends Orvix too, without the boxes that the

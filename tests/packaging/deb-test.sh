@@ -27,7 +27,7 @@ dpkg-deb -x "$deb" "$scratch/root"
 grep -v '/LICENSE$' "$expected" | LC_ALL=C sort >"$scratch/expected"
 diff -u "$scratch/expected" "$scratch/files" || fail "the package's files differ (- expected, + packaged)"
 
-for program in Orvix orvix-sim orvix-send; do
+for program in Orvix orvix-sim orvix-send orvixd; do
   got=$("$scratch/root/usr/bin/$program" --version)
   [ "$got" = "$program $version" ] || fail "$program --version said '$got'"
 done

@@ -17,7 +17,7 @@ fi
 for page in "$scratch/root$prefix"/share/man/man1/*.gz "$scratch/root$prefix"/share/doc/orvix/*.gz; do
   gzip -t "$page"
 done
-for program in Orvix orvix-sim orvix-send; do
+for program in Orvix orvix-sim orvix-send orvixd; do
   got=$("$scratch/root$prefix/bin/$program" --version)
   [ "$got" = "$program $version" ] || { echo "FAIL: $program --version said '$got'"; exit 1; }
 done

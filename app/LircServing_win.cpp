@@ -1,0 +1,5 @@
+#include "LircServing.h"
+
+std::unique_ptr<QObject> ServeLirc(ControllerSession&, const std::optional<QString>&) {
+  return nullptr;
+}
