@@ -3,7 +3,6 @@
 #include "Frames.h"
 #include "GbkText.h"
 #include "Guarded.h"
-#include "HexText.h"
 #include "IniFile.h"
 #include "IniFileError.h"
 #include "IniSnapshot.h"
@@ -18,15 +17,9 @@
 
 #include <QDateTime>
 
-#include <cerrno>
 #include <stdexcept>
 
 namespace {
-
-// A write error that says the line itself has gone (adapter unplugged, other end closed).
-bool IsLineGone(int code) {
-  return code == EIO || code == ENXIO || code == ENODEV || code == EPIPE;
-}
 
 // The byte that stands for key n (1..100) in its frame and its hint.
 std::uint8_t KeyCode(int n) {
@@ -106,11 +99,11 @@ void ControllerSession::Send(Origin origin, std::optional<int> channel, std::spa
   if (channel) {
     channel_ = *channel;
     emit ChannelChanged(channel_);
-    SendFrame(origin, HexToBytes(ChannelSelectFrameText(channel_)), 0);
+    SendFrame(origin, ChannelSelectFrame(channel_), 0);
     LoadKeyNames();
   }
   for (const int n : keys)
-    SendFrame(origin, HexToBytes(KeyFrameText(ByteToHex(KeyCode(n)))), n);
+    SendFrame(origin, KeyFrame(KeyCode(n)), n);
 }
 
 void ControllerSession::SendFrame(Origin origin, const std::string& bytes, int key) {
@@ -136,8 +129,8 @@ void ControllerSession::SendFrame(Origin origin, const std::string& bytes, int k
     if (written != static_cast<std::int64_t>(bytes.size()))
       frame.outcome = SentFrame::Outcome::kNotTaken;
   } catch (const SerialPortError& error) {
-    frame.outcome =
-        IsLineGone(error.Code()) ? SentFrame::Outcome::kLineGone : SentFrame::Outcome::kFailed;
+    frame.outcome = error.Kind() == SerialErrorKind::kLineGone ? SentFrame::Outcome::kLineGone
+                                                               : SentFrame::Outcome::kFailed;
     Record(frame);
     throw;
   }
