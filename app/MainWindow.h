@@ -64,7 +64,7 @@ class MainWindow : public QWidget {
 
   ControllerSession& session_;
   Reports& reports_;
-  TtyRoots roots_;
+  DeviceRoots roots_;
   RadioList* channelList_ = nullptr;
   PortChooser* portChooser_ = nullptr;
   PortLamp* portLamp_ = nullptr;

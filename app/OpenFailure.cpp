@@ -1,28 +1,25 @@
 #include "OpenFailure.h"
 
-#include "PortLock.h"
-#include "SerialPortError.h"
+#include "PortHolderOf.h"
 
 #include <QFileInfo>
 
-#include <cerrno>
-
 OpenFailure DescribeOpenFailure(const QString& port, const QString& device,
-                                const SerialPortError& error, const TtyRoots& roots) {
-  OpenFailure failure{port, device, error.Code(), QString::fromUtf8(error.what()), {}, {}};
+                                const SerialPortError& error, const DeviceRoots& roots) {
+  OpenFailure failure{port, device, error.Kind(), QString::fromUtf8(error.what()), {}, {}};
   if (device.isEmpty())
     return failure;
-  if (const auto holder = FindLockHolder(device.toStdString(), roots))
-    failure.holder = {{static_cast<long>(holder->pid), QString::fromStdString(holder->name)}};
+  if (const auto holder = PortHolderOf(device.toStdString(), roots))
+    failure.holder = {{holder->first, QString::fromStdString(holder->second)}};
   failure.deviceGroup = QFileInfo(device).group();
   return failure;
 }
 
 QString OpenFailureText(const OpenFailure& failure) {
   const QString head = QStringLiteral("%1 打开失败：").arg(failure.port);
-  switch (failure.code) {
-    case EBUSY:
-    case EAGAIN:  // another opener's flock
+  switch (failure.kind) {
+    case SerialErrorKind::kBusy:
+    case SerialErrorKind::kConsole:  // refused as a port in use
       if (failure.holder) {
         const auto& [pid, name] = *failure.holder;
         return head + QStringLiteral("串口已被占用（进程 %1%2）")
@@ -30,18 +27,17 @@ QString OpenFailureText(const OpenFailure& failure) {
                           .arg(name.isEmpty() ? QString() : QStringLiteral(" ") + name);
       }
       return head + QStringLiteral("串口已被占用");
-    case EACCES:
-    case EPERM:
+    case SerialErrorKind::kNoPermission:
       return head + QStringLiteral(
                         "没有权限：用户须属于设备所属的组%1（Debian 上为 dialout），重新登录后生效")
                         .arg(failure.deviceGroup.isEmpty()
                                  ? QString()
                                  : QStringLiteral(" ") + failure.deviceGroup);
-    case ENOENT:
-    case ENODEV:
-    case ENXIO:
+    case SerialErrorKind::kMissing:
       return head + QStringLiteral("设备不存在") +
              (failure.device.isEmpty() ? QString() : QStringLiteral("（%1）").arg(failure.device));
+    case SerialErrorKind::kHostUnknown:
+      return head + QStringLiteral("主机名没有地址");
     default:
       return head + failure.message;
   }

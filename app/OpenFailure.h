@@ -1,19 +1,18 @@
 #pragma once
 
-#include "TtyRoots.h"
+#include "DeviceRoots.h"
+#include "SerialPortError.h"
 
 #include <QString>
 
 #include <optional>
 
-class SerialPortError;
-
 // Why a port did not open, as far as the system tells.
 struct OpenFailure {
-  QString port;     // the port name ("COM1")
-  QString device;   // the device it names ("/dev/ttyS0"); empty when it names none
-  int code = -1;    // the system's error code, -1 when none
-  QString message;  // the serial layer's own message
+  QString port;    // the port name ("COM1")
+  QString device;  // the device it names ("/dev/ttyS0"); empty when it names none
+  SerialErrorKind kind = SerialErrorKind::kOther;  // what the failure means
+  QString message;                                 // the serial layer's own message
   // The process holding the port through a lock file, when one does: its id and command name.
   std::optional<std::pair<long, QString>> holder;
   // The group that owns the device; empty when unknown.
@@ -23,9 +22,10 @@ struct OpenFailure {
 // Returns what is known about why opening port (at device) failed with error: the holder from the
 // lock files in roots and the device's group. Never throws but for lack of memory.
 OpenFailure DescribeOpenFailure(const QString& port, const QString& device,
-                                const SerialPortError& error, const TtyRoots& roots);
+                                const SerialPortError& error, const DeviceRoots& roots);
 
-// Returns the cause in the operator's words, with the port: busy (and by which process), no
-// permission (with the group to join), no such device, or the serial layer's message. Never throws
+// Returns the cause in the operator's words, worded from its kind, with the port: busy (and by
+// which process), no permission (with the group to join), no such device, a host without address,
+// or the serial layer's message. Never throws
 // but for lack of memory.
 QString OpenFailureText(const OpenFailure& failure);

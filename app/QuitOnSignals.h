@@ -3,6 +3,7 @@
 #include <QObject>
 
 #include <functional>
+#include <memory>
 
 class QSocketNotifier;
 
@@ -25,7 +26,9 @@ class QuitOnSignals : public QObject {
  private:
   void Quit();
 
+  struct Catcher;  // the system's signal catcher, none where there are no signals
   std::function<void()> beforeQuit_;
+  std::unique_ptr<Catcher> catcher_;
   QSocketNotifier* notifier_ = nullptr;
   int received_ = 0;
 };

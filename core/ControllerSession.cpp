@@ -3,7 +3,6 @@
 #include "Frames.h"
 #include "GbkText.h"
 #include "Guarded.h"
-#include "HexText.h"
 #include "IniFile.h"
 #include "IniFileError.h"
 #include "IniSnapshot.h"
@@ -19,15 +18,9 @@
 #include <QDateTime>
 #include <QTimer>
 
-#include <cerrno>
 #include <stdexcept>
 
 namespace {
-
-// A write error that says the line itself has gone (adapter unplugged, other end closed).
-bool IsLineGone(int code) {
-  return code == EIO || code == ENXIO || code == ENODEV || code == EPIPE;
-}
 
 // The byte that stands for key n (1..100) in its frame and its hint.
 std::uint8_t KeyCode(int n) {
@@ -217,7 +210,7 @@ bool ControllerSession::SendRun(Origin origin, const QString& client, std::optio
     channel_ = *channel;
     emit ChannelChanged(channel_);
     toldChannel_ = -1;  // until the frame is out whole
-    if (!SendFrame(origin, client, HexToBytes(ChannelSelectFrameText(channel_)), 0)) {
+    if (!SendFrame(origin, client, ChannelSelectFrame(channel_), 0)) {
       LoadKeyNames();
       return false;  // a key after it could reach another channel
     }
@@ -225,7 +218,7 @@ bool ControllerSession::SendRun(Origin origin, const QString& client, std::optio
     LoadKeyNames();
   }
   for (const int n : keys) {
-    if (!SendFrame(origin, client, HexToBytes(KeyFrameText(ByteToHex(KeyCode(n)))), n))
+    if (!SendFrame(origin, client, KeyFrame(KeyCode(n)), n))
       return false;
   }
   return true;
@@ -256,8 +249,8 @@ bool ControllerSession::SendFrame(Origin origin, const QString& client, const st
     if (written != static_cast<std::int64_t>(bytes.size()))
       frame.outcome = SentFrame::Outcome::kNotTaken;
   } catch (const SerialPortError& error) {
-    frame.outcome =
-        IsLineGone(error.Code()) ? SentFrame::Outcome::kLineGone : SentFrame::Outcome::kFailed;
+    frame.outcome = error.Kind() == SerialErrorKind::kLineGone ? SentFrame::Outcome::kLineGone
+                                                               : SentFrame::Outcome::kFailed;
     Record(frame);
     throw;
   }

@@ -1,5 +1,7 @@
 #include "SentFrame.h"
 
+#include "HexText.h"
+
 #include <QDateTime>
 
 #include <algorithm>
@@ -11,16 +13,8 @@ std::array<std::uint8_t, 8> FrameBytes(std::string_view bytes) noexcept {
 }
 
 QString FrameHexText(const SentFrame& frame) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
-  QString text;
-  text.reserve(3 * static_cast<qsizetype>(frame.bytes.size()));
-  for (const std::uint8_t b : frame.bytes) {
-    if (!text.isEmpty())
-      text += u' ';
-    text += QChar(kDigits[b >> 4]);
-    text += QChar(kDigits[b & 0x0F]);
-  }
-  return text;
+  return QString::fromStdString(BytesToHex(
+      std::string_view(reinterpret_cast<const char*>(frame.bytes.data()), frame.bytes.size())));
 }
 
 QString FrameTimeText(const SentFrame& frame) {

@@ -1,20 +1,11 @@
 #pragma once
 
+#include "DeviceRoots.h"
+
 #include <sys/types.h>
 
 #include <string>
 #include <vector>
-
-// Where the serial layer looks at the system's ttys and their lock files; tests point these at a
-// fake tree.
-struct TtyRoots {
-  std::string sysClassTty = "/sys/class/tty";
-  std::string dev = "/dev";
-  std::string ttyDrivers = "/proc/tty/drivers";
-  // The UUCP lock folders that terminal programs on Linux use, current place first.
-  std::vector<std::string> lockDirs = {"/run/lock", "/var/lock", "/var/spool/lock",
-                                       "/var/spool/uucp"};
-};
 
 // Returns the first line of a small system file without surrounding blanks; empty when unreadable.
 std::string ReadFirstLine(const std::string& path);

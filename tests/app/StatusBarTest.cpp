@@ -98,11 +98,12 @@ TEST_F(StatusBarTest, AFrameForAClosedPortIsShownButNotLogged) {
 }
 
 TEST(OpenFailureText, SaysWhyInPlainWords) {
+  // The kind is the one the system's code has, as the port classifies it.
   const auto failure = [](int code, std::optional<std::pair<long, QString>> holder = {},
-                          QString group = {}) {
+                          QString group = {}, PortMedium medium = PortMedium::kDevice) {
     return OpenFailure{QStringLiteral("COM1"),
                        QStringLiteral("/dev/ttyS0"),
-                       code,
+                       SerialErrorKindOf(SerialStep::kOpen, code, medium),
                        QStringLiteral("Unable to open com port (Error: %1)").arg(code),
                        holder,
                        group};
@@ -123,10 +124,12 @@ TEST(OpenFailureText, SaysWhyInPlainWords) {
                       "重新登录后生效")},
       {failure(ENOENT), QStringLiteral("COM1 打开失败：设备不存在（/dev/ttyS0）")},
       {failure(ENXIO), QStringLiteral("COM1 打开失败：设备不存在（/dev/ttyS0）")},
+      {failure(ENXIO, {}, {}, PortMedium::kNetwork),
+       QStringLiteral("COM1 打开失败：主机名没有地址")},
       {failure(EIO), QStringLiteral("COM1 打开失败：Unable to open com port (Error: 5)")},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(OpenFailureText(c.failure), c.text) << c.failure.code;
+    EXPECT_EQ(OpenFailureText(c.failure), c.text) << c.failure.message.toStdString();
 }
 
 TEST_F(StatusBarTest, AnOpeningThatFailsSaysWhyWithThePort) {

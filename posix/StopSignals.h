@@ -4,8 +4,9 @@
 // lives, so the program can let go of its port or link first. One at a time in a process.
 class StopSignals {
  public:
-  // Installs the handlers. Throws std::system_error when the system refuses.
-  StopSignals();
+  // Installs the handlers; with restartCalls, a system call the signal interrupts resumes instead
+  // of failing with EINTR. Throws std::system_error when the system refuses.
+  explicit StopSignals(bool restartCalls = false);
   // Restores the default handling. Never throws.
   ~StopSignals();
   StopSignals(const StopSignals&) = delete;

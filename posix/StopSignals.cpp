@@ -36,7 +36,7 @@ std::int64_t NowMs() {
 
 }  // namespace
 
-StopSignals::StopSignals() {
+StopSignals::StopSignals(bool restartCalls) {
   int fds[2];
   if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0)
     throw std::system_error(errno, std::generic_category(), "pipe");
@@ -46,6 +46,7 @@ StopSignals::StopSignals() {
   struct sigaction action {};
   action.sa_handler = OnStop;
   sigemptyset(&action.sa_mask);
+  action.sa_flags = restartCalls ? SA_RESTART : 0;
   for (const int signal : kStopSignals)
     sigaction(signal, &action, nullptr);
 }
