@@ -1,5 +1,7 @@
 #include "SendCommandLine.h"
 
+#include "SingleValues.h"
+
 #include <QCommandLineParser>
 
 SendCommandLine ParseSendCommandLine(const QStringList& arguments) {
@@ -18,15 +20,10 @@ SendCommandLine ParseSendCommandLine(const QStringList& arguments) {
     line.error = parser.errorText();
     return line;
   }
-  for (const QCommandLineOption* option : {&port, &settings, &socket}) {
-    const QStringList values = parser.values(*option);
-    if (values.size() > 1 || (values.size() == 1 && values.front().isEmpty())) {
-      line.action = SendCommandLine::Action::Error;
-      line.error = values.size() > 1
-                       ? QStringLiteral("--%1 given twice").arg(option->names().front())
-                       : QStringLiteral("--%1 needs a value").arg(option->names().front());
-      return line;
-    }
+  line.error = SingleValuesProblem(parser, {&port, &settings, &socket});
+  if (!line.error.isEmpty()) {
+    line.action = SendCommandLine::Action::Error;
+    return line;
   }
   if (parser.isSet(help)) {
     line.action = SendCommandLine::Action::Help;

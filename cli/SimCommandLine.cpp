@@ -1,5 +1,7 @@
 #include "SimCommandLine.h"
 
+#include "SingleValues.h"
+
 #include <QCommandLineParser>
 
 SimCommandLine ParseSimCommandLine(const QStringList& arguments) {
@@ -19,17 +21,9 @@ SimCommandLine ParseSimCommandLine(const QStringList& arguments) {
     line.error = parser.errorText();
     return line;
   }
-  for (const QCommandLineOption* option : {&link, &tcp, &settings}) {
-    const QStringList values = parser.values(*option);
-    if (values.size() > 1) {
-      line.error = QStringLiteral("--%1 given twice").arg(option->names().front());
-      return line;
-    }
-    if (values.size() == 1 && values.front().isEmpty()) {
-      line.error = QStringLiteral("--%1 needs a value").arg(option->names().front());
-      return line;
-    }
-  }
+  line.error = SingleValuesProblem(parser, {&link, &tcp, &settings});
+  if (!line.error.isEmpty())
+    return line;
   if (!parser.positionalArguments().isEmpty()) {
     line.error =
         QStringLiteral("unexpected argument '%1'").arg(parser.positionalArguments().front());

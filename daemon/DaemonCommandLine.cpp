@@ -1,5 +1,7 @@
 #include "DaemonCommandLine.h"
 
+#include "SingleValues.h"
+
 #include <QCommandLineParser>
 
 DaemonCommandLine ParseDaemonCommandLine(const QStringList& arguments) {
@@ -22,12 +24,10 @@ DaemonCommandLine ParseDaemonCommandLine(const QStringList& arguments) {
   // The parser takes the first argument for the program's name.
   if (!parser.parse(QStringList{QStringLiteral("orvixd")} + arguments))
     return refuse(parser.errorText());
-  for (const QCommandLineOption* option : {&port, &settings, &socket, &listen, &hold}) {
-    const QStringList values = parser.values(*option);
-    if (values.size() > 1)
-      return refuse(QStringLiteral("--%1 given twice").arg(option->names().front()));
-    if (values.size() == 1 && values.front().isEmpty())
-      return refuse(QStringLiteral("--%1 needs a value").arg(option->names().front()));
+  if (const QString problem =
+          SingleValuesProblem(parser, {&port, &settings, &socket, &listen, &hold});
+      !problem.isEmpty()) {
+    return refuse(problem);
   }
   if (parser.isSet(help)) {
     line.action = DaemonCommandLine::Action::Help;
