@@ -1,13 +1,13 @@
-#include "ChannelNamesDialog.h"
+#include "app/ChannelNamesDialog.h"
 
-#include "ControllerSession.h"
-#include "EnterClicksButtons.h"
-#include "FramePlacer.h"
-#include "Guarded.h"
-#include "NameInput.h"
-#include "SettingsNames.h"
-#include "ShowModeless.h"
-#include "WindowLook.h"
+#include "app/EnterClicksButtons.h"
+#include "app/FramePlacer.h"
+#include "app/NameInput.h"
+#include "app/ShowModeless.h"
+#include "app/WindowLook.h"
+#include "core/ControllerSession.h"
+#include "core/Guarded.h"
+#include "settings/SettingsNames.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,8 +1,8 @@
-#include "CommandLine.h"
+#include "app/CommandLine.h"
 
-#include "NetworkPortName.h"
 #include "OrvixVersion.h"
-#include "PortNames.h"
+#include "link/NetworkPortName.h"
+#include "link/PortNames.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "EnterClicksButtons.h"
+#include "app/EnterClicksButtons.h"
 
 #include <QAbstractButton>
 #include <QKeyEvent>

@@ -1,6 +1,6 @@
-#include "GbkLengthValidator.h"
+#include "app/GbkLengthValidator.h"
 
-#include "GbkText.h"
+#include "settings/GbkText.h"
 
 QValidator::State GbkLengthValidator::validate(QString& input, int&) const {
   return GbkLength(input) > maxBytes_ ? Invalid : Acceptable;

@@ -1,4 +1,4 @@
-#include "GridArrowKeys.h"
+#include "app/GridArrowKeys.h"
 
 #include <QKeyEvent>
 #include <QWidget>

@@ -1,4 +1,4 @@
-#include "KeyButton.h"
+#include "app/KeyButton.h"
 
 #include <QEvent>
 #include <QStyle>

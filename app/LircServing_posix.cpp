@@ -1,8 +1,8 @@
-#include "LircServing.h"
+#include "app/LircServing.h"
 
-#include "LircService.h"
-#include "LircSocketPath.h"
-#include "PathText.h"
+#include "lirc/LircSocketPath.h"
+#include "serve/LircService.h"
+#include "settings/PathText.h"
 
 #include <cstdio>
 

@@ -1,7 +1,7 @@
-#include "LongPasteCheck.h"
+#include "app/LongPasteCheck.h"
 
-#include "GbkText.h"
-#include "Reports.h"
+#include "core/Reports.h"
+#include "settings/GbkText.h"
 
 #include <QAction>
 #include <QClipboard>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "StartupInputs.h"
+#include "core/StartupInputs.h"
 
 #include <QWidget>
 

@@ -1,7 +1,7 @@
-#include "MessageBoxReports.h"
+#include "app/MessageBoxReports.h"
 
-#include "FramePlacer.h"
-#include "WindowLook.h"
+#include "app/FramePlacer.h"
+#include "app/WindowLook.h"
 
 #include <QMessageBox>
 #include <QPushButton>

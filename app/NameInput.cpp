@@ -1,7 +1,7 @@
-#include "NameInput.h"
+#include "app/NameInput.h"
 
-#include "GbkLengthValidator.h"
-#include "LongPasteCheck.h"
+#include "app/GbkLengthValidator.h"
+#include "app/LongPasteCheck.h"
 
 #include <QLineEdit>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "StorableName.h"
+#include "core/StorableName.h"
 
 class QLineEdit;
 class Reports;

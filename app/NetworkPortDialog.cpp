@@ -1,7 +1,7 @@
-#include "NetworkPortDialog.h"
+#include "app/NetworkPortDialog.h"
 
-#include "TypedPortName.h"
-#include "WindowLook.h"
+#include "app/TypedPortName.h"
+#include "app/WindowLook.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>

@@ -1,6 +1,6 @@
-#include "OpenFailure.h"
+#include "app/OpenFailure.h"
 
-#include "PortHolderOf.h"
+#include "link/PortHolderOf.h"
 
 #include <QFileInfo>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DeviceRoots.h"
-#include "SerialPortError.h"
+#include "link/DeviceRoots.h"
+#include "link/SerialPortError.h"
 
 #include <QString>
 

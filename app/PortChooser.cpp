@@ -1,7 +1,7 @@
-#include "PortChooser.h"
+#include "app/PortChooser.h"
 
-#include "NetworkPortName.h"
-#include "PortNameOrder.h"
+#include "app/PortNameOrder.h"
+#include "link/NetworkPortName.h"
 
 #include <QAbstractItemView>
 #include <QSignalBlocker>

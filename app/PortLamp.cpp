@@ -1,4 +1,4 @@
-#include "PortLamp.h"
+#include "app/PortLamp.h"
 
 #include <QPainter>
 #include <QRadialGradient>

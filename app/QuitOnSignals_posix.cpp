@@ -1,6 +1,6 @@
-#include "QuitOnSignals.h"
+#include "app/QuitOnSignals.h"
 
-#include "StopSignals.h"
+#include "posix/StopSignals.h"
 
 #include <QApplication>
 #include <QSocketNotifier>

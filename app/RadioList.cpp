@@ -1,4 +1,4 @@
-#include "RadioList.h"
+#include "app/RadioList.h"
 
 #include <QContextMenuEvent>
 #include <QCoreApplication>

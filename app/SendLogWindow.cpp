@@ -1,11 +1,11 @@
-#include "SendLogWindow.h"
+#include "app/SendLogWindow.h"
 
-#include "EnterClicksButtons.h"
-#include "Guarded.h"
-#include "Reports.h"
-#include "SendLog.h"
-#include "ShowModeless.h"
-#include "WindowLook.h"
+#include "app/EnterClicksButtons.h"
+#include "app/ShowModeless.h"
+#include "app/WindowLook.h"
+#include "core/Guarded.h"
+#include "core/Reports.h"
+#include "core/SendLog.h"
 
 #include <QAbstractTableModel>
 #include <QFileDialog>

@@ -1,4 +1,4 @@
-#include "ShowModeless.h"
+#include "app/ShowModeless.h"
 
 #include <QWidget>
 

@@ -1,6 +1,6 @@
-#include "TypedPortName.h"
+#include "app/TypedPortName.h"
 
-#include "NetworkPortName.h"
+#include "link/NetworkPortName.h"
 
 namespace {
 

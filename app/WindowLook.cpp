@@ -1,6 +1,6 @@
-#include "WindowLook.h"
+#include "app/WindowLook.h"
 
-#include "FramePlacer.h"
+#include "app/FramePlacer.h"
 
 #include <QDir>
 #include <QGuiApplication>

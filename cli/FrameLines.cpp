@@ -1,8 +1,8 @@
-#include "FrameLines.h"
+#include "cli/FrameLines.h"
 
-#include "HexText.h"
-#include "PrintableText.h"
-#include "SimulatedController.h"
+#include "cli/PrintableText.h"
+#include "cli/SimulatedController.h"
+#include "link/HexText.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

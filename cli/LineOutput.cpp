@@ -1,4 +1,4 @@
-#include "LineOutput.h"
+#include "cli/LineOutput.h"
 
 #include <errno.h>
 #include <string.h>

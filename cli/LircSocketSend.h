@@ -1,7 +1,7 @@
 #pragma once
 
-#include "OpeningFailure.h"
-#include "SendPlan.h"
+#include "cli/OpeningFailure.h"
+#include "cli/SendPlan.h"
 
 #include <filesystem>
 #include <memory>

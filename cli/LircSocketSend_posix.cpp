@@ -1,9 +1,9 @@
-#include "LircSocketSend.h"
+#include "cli/LircSocketSend.h"
 
-#include "LircSocketPath.h"
-#include "PortLock.h"
-#include "StopSignals.h"
-#include "TtyRoots.h"
+#include "link/PortLock.h"
+#include "link/TtyRoots.h"
+#include "lirc/LircSocketPath.h"
+#include "posix/StopSignals.h"
 
 #include <QString>
 

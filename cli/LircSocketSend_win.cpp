@@ -1,4 +1,4 @@
-#include "LircSocketSend.h"
+#include "cli/LircSocketSend.h"
 
 std::unique_ptr<LircSocketSend> LircSocketSend::ToHolderOf(
     const std::string&, const std::optional<std::filesystem::path>&) {

@@ -1,4 +1,4 @@
-#include "LoopbackServer.h"
+#include "cli/LoopbackServer.h"
 
 #include <arpa/inet.h>
 #include <errno.h>

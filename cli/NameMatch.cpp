@@ -1,4 +1,4 @@
-#include "NameMatch.h"
+#include "cli/NameMatch.h"
 
 #include <algorithm>
 #include <utility>

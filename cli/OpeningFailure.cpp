@@ -1,6 +1,6 @@
-#include "OpeningFailure.h"
+#include "cli/OpeningFailure.h"
 
-#include "SerialPortError.h"
+#include "link/SerialPortError.h"
 
 #include <sysexits.h>
 

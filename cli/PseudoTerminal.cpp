@@ -1,4 +1,4 @@
-#include "PseudoTerminal.h"
+#include "cli/PseudoTerminal.h"
 
 #include <errno.h>
 #include <fcntl.h>

@@ -1,6 +1,6 @@
-#include "SendCommandLine.h"
+#include "cli/SendCommandLine.h"
 
-#include "SingleValues.h"
+#include "cli/SingleValues.h"
 
 #include <QCommandLineParser>
 

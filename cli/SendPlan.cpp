@@ -1,9 +1,9 @@
-#include "SendPlan.h"
+#include "cli/SendPlan.h"
 
-#include "Frames.h"
-#include "NameMatch.h"
-#include "PathText.h"
-#include "StoredNames.h"
+#include "cli/NameMatch.h"
+#include "cli/StoredNames.h"
+#include "link/Frames.h"
+#include "settings/PathText.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,6 +1,6 @@
-#include "SimCommandLine.h"
+#include "cli/SimCommandLine.h"
 
-#include "SingleValues.h"
+#include "cli/SingleValues.h"
 
 #include <QCommandLineParser>
 

@@ -1,4 +1,4 @@
-#include "SimLink.h"
+#include "cli/SimLink.h"
 
 #include <errno.h>
 #include <stdlib.h>

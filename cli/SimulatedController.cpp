@@ -1,6 +1,6 @@
-#include "SimulatedController.h"
+#include "cli/SimulatedController.h"
 
-#include "StoredNames.h"
+#include "cli/StoredNames.h"
 
 namespace {
 

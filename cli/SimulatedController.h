@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FrameDecoder.h"
+#include "link/FrameDecoder.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "SingleValues.h"
+#include "cli/SingleValues.h"
 
 QString SingleValuesProblem(const QCommandLineParser& parser,
                             std::initializer_list<const QCommandLineOption*> options) {

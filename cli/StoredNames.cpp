@@ -1,8 +1,8 @@
-#include "StoredNames.h"
+#include "cli/StoredNames.h"
 
-#include "GbkText.h"
-#include "IniSnapshot.h"
-#include "SettingsNames.h"
+#include "settings/GbkText.h"
+#include "settings/IniSnapshot.h"
+#include "settings/SettingsNames.h"
 
 // The file keeps channels under their index, the channel number less one.
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "SendLog.h"
-#include "SentFrame.h"
-#include "StartupInputs.h"
+#include "core/SendLog.h"
+#include "core/SentFrame.h"
+#include "core/StartupInputs.h"
 
 #include <QObject>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "Guarded.h"
+#include "core/Guarded.h"
 
 #include <exception>
 

@@ -1,6 +1,6 @@
-#include "Reports.h"
+#include "core/Reports.h"
 
-#include "PathText.h"
+#include "settings/PathText.h"
 
 QString ApplicationTitle(const std::filesystem::path& executablePath) {
   QString name = PathToText(executablePath.filename());

@@ -1,4 +1,4 @@
-#include "SendLog.h"
+#include "core/SendLog.h"
 
 #include <QDateTime>
 #include <QStringList>

@@ -1,6 +1,6 @@
-#include "SentFrame.h"
+#include "core/SentFrame.h"
 
-#include "HexText.h"
+#include "link/HexText.h"
 
 #include <QDateTime>
 

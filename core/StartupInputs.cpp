@@ -1,7 +1,7 @@
-#include "StartupInputs.h"
+#include "core/StartupInputs.h"
 
-#include "ExecutablePath.h"
-#include "NetworkPortName.h"
+#include "link/NetworkPortName.h"
+#include "settings/ExecutablePath.h"
 
 #include <QString>
 

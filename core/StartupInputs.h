@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DeviceRoots.h"
-#include "PortNames.h"
+#include "link/DeviceRoots.h"
+#include "link/PortNames.h"
 
 #include <filesystem>
 #include <functional>

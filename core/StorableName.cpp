@@ -1,7 +1,7 @@
-#include "StorableName.h"
+#include "core/StorableName.h"
 
-#include "GbkText.h"
-#include "Reports.h"
+#include "core/Reports.h"
+#include "settings/GbkText.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "UsedNetworkPorts.h"
+#include "core/private/UsedNetworkPorts.h"
 
-#include "IniFile.h"
-#include "IniSnapshot.h"
-#include "NetworkPortName.h"
-#include "SettingsNames.h"
+#include "link/NetworkPortName.h"
+#include "settings/IniFile.h"
+#include "settings/IniSnapshot.h"
+#include "settings/SettingsNames.h"
 
 #include <QByteArray>
 #include <QString>

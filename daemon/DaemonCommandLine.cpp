@@ -1,6 +1,6 @@
-#include "DaemonCommandLine.h"
+#include "daemon/DaemonCommandLine.h"
 
-#include "SingleValues.h"
+#include "cli/SingleValues.h"
 
 #include <QCommandLineParser>
 

@@ -1,4 +1,4 @@
-#include "FrameLogLine.h"
+#include "daemon/FrameLogLine.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SentFrame.h"
+#include "core/SentFrame.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "StderrReports.h"
+#include "daemon/StderrReports.h"
 
 #include <cstdio>
 

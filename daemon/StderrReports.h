@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Reports.h"
+#include "core/Reports.h"
 
 // Reports for a program without a display: each message is a line on standard error.
 class StderrReports : public Reports {

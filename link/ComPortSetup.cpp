@@ -1,6 +1,6 @@
-#include "ComPortSetup.h"
+#include "link/private/ComPortSetup.h"
 
-#include "TelnetSession.h"
+#include "link/private/TelnetSession.h"
 
 #include <cstdint>
 

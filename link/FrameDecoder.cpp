@@ -1,6 +1,6 @@
-#include "FrameDecoder.h"
+#include "link/FrameDecoder.h"
 
-#include "Frames.h"
+#include "link/Frames.h"
 
 #include <utility>
 

@@ -1,6 +1,6 @@
-#include "Frames.h"
+#include "link/Frames.h"
 
-#include "HexText.h"
+#include "link/HexText.h"
 
 #include <stdexcept>
 

@@ -1,6 +1,6 @@
-#include "HostLookup.h"
+#include "link/private/HostLookup.h"
 
-#include "SerialPortError.h"
+#include "link/SerialPortError.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,7 +1,7 @@
-#include "NetworkLine.h"
+#include "link/private/NetworkLine.h"
 
-#include "ComPortSetup.h"
-#include "SerialPortError.h"
+#include "link/SerialPortError.h"
+#include "link/private/ComPortSetup.h"
 
 #include <algorithm>
 #include <thread>

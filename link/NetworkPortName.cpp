@@ -1,4 +1,4 @@
-#include "NetworkPortName.h"
+#include "link/NetworkPortName.h"
 
 #include <algorithm>
 #include <cctype>

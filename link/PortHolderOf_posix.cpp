@@ -1,6 +1,6 @@
-#include "PortHolderOf.h"
+#include "link/PortHolderOf.h"
 
-#include "PortLock.h"
+#include "link/PortLock.h"
 
 std::optional<std::pair<long, std::string>> PortHolderOf(const std::string& devicePath,
                                                          const DeviceRoots& roots) {

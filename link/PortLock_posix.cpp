@@ -1,6 +1,6 @@
-#include "PortLock.h"
+#include "link/PortLock.h"
 
-#include "SerialPortError.h"
+#include "link/SerialPortError.h"
 
 #include <errno.h>
 #include <fcntl.h>

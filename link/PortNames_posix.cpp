@@ -1,6 +1,6 @@
-#include "PortNames.h"
+#include "link/PortNames.h"
 
-#include "PortNamesAt.h"
+#include "link/private/PortNamesAt.h"
 
 #include <sys/stat.h>
 

@@ -1,6 +1,6 @@
-#include "PortNames.h"
+#include "link/PortNames.h"
 
-#include "WideText_win.h"
+#include "link/private/WideText_win.h"
 
 #include <windows.h>
 

@@ -1,6 +1,6 @@
-#include "SerialDevice.h"
+#include "link/private/SerialDevice.h"
 
-#include "SerialPortError.h"
+#include "link/SerialPortError.h"
 
 #include <errno.h>
 #include <fcntl.h>

@@ -1,7 +1,7 @@
-#include "SerialDevice.h"
+#include "link/private/SerialDevice.h"
 
-#include "SerialPortError.h"
-#include "WideText_win.h"
+#include "link/SerialPortError.h"
+#include "link/private/WideText_win.h"
 
 #include <windows.h>
 

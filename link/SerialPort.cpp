@@ -1,9 +1,9 @@
-#include "SerialPort.h"
+#include "link/SerialPort.h"
 
-#include "NetworkLine.h"
-#include "NetworkPortName.h"
-#include "SerialDevice.h"
-#include "SerialPortError.h"
+#include "link/NetworkPortName.h"
+#include "link/SerialPortError.h"
+#include "link/private/NetworkLine.h"
+#include "link/private/SerialDevice.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "SerialPortError.h"
+#include "link/SerialPortError.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // What errno means for the serial steps, on a local device and on a network line.
-#include "SerialPortError.h"
+#include "link/SerialPortError.h"
 
 #include <cerrno>
 

@@ -1,6 +1,6 @@
 // What GetLastError() and Winsock's codes mean for the serial steps, on a local device and on a
 // network line.
-#include "SerialPortError.h"
+#include "link/SerialPortError.h"
 
 #include <windows.h>
 #include <winsock2.h>

@@ -1,5 +1,5 @@
 // The parts of the socket that are the same on every system.
-#include "TcpSocket.h"
+#include "link/private/TcpSocket.h"
 
 #include <utility>
 

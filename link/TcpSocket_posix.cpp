@@ -1,6 +1,6 @@
-#include "TcpSocket.h"
+#include "link/private/TcpSocket.h"
 
-#include "SerialPortError.h"
+#include "link/SerialPortError.h"
 
 #include <arpa/inet.h>
 #include <errno.h>

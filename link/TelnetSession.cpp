@@ -1,4 +1,4 @@
-#include "TelnetSession.h"
+#include "link/private/TelnetSession.h"
 
 #include <algorithm>
 #include <utility>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DeviceRoots.h"
+#include "link/DeviceRoots.h"
 
 #include <sys/types.h>
 

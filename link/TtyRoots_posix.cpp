@@ -1,4 +1,4 @@
-#include "TtyRoots.h"
+#include "link/TtyRoots.h"
 
 #include <sys/sysmacros.h>
 

@@ -1,4 +1,4 @@
-#include "WideText_win.h"
+#include "link/private/WideText_win.h"
 
 #include <windows.h>
 

@@ -1,6 +1,6 @@
-#include "LircCommands.h"
+#include "lirc/LircCommands.h"
 
-#include "LircRequest.h"
+#include "lirc/private/LircRequest.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "LircHolds.h"
-#include "LircReply.h"
-#include "LircTarget.h"
+#include "lirc/LircHolds.h"
+#include "lirc/LircReply.h"
+#include "lirc/LircTarget.h"
 
 #include <chrono>
 #include <optional>

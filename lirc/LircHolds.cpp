@@ -1,4 +1,4 @@
-#include "LircHolds.h"
+#include "lirc/LircHolds.h"
 
 std::optional<unsigned> LircHolds::Start(int channel, int key, Clock::time_point now,
                                          std::string& reason) {

@@ -1,4 +1,4 @@
-#include "LircLineReader.h"
+#include "lirc/private/LircLineReader.h"
 
 LircLineReader::Event LircLineReader::Next(std::string& line) {
   for (;;) {

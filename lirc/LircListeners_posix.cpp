@@ -1,6 +1,6 @@
-#include "LircListeners.h"
+#include "lirc/private/LircListeners.h"
 
-#include "LircServer.h"
+#include "lirc/LircServer.h"
 
 #include <cerrno>
 #include <cstring>

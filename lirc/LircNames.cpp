@@ -1,6 +1,6 @@
-#include "LircNames.h"
+#include "lirc/LircNames.h"
 
-#include "LircRequest.h"
+#include "lirc/private/LircRequest.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "LircReply.h"
+#include "lirc/LircReply.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "LircRequest.h"
+#include "lirc/private/LircRequest.h"
 
 #include <cctype>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "LircCommands.h"
-#include "LircTarget.h"
+#include "lirc/LircCommands.h"
+#include "lirc/LircTarget.h"
 
 #include <cstddef>
 #include <filesystem>

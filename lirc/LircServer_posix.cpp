@@ -1,7 +1,7 @@
-#include "LircServer.h"
+#include "lirc/LircServer.h"
 
-#include "LircLineReader.h"
-#include "LircListeners.h"
+#include "lirc/private/LircLineReader.h"
+#include "lirc/private/LircListeners.h"
 
 #include <algorithm>
 #include <atomic>

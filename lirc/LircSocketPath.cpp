@@ -1,4 +1,4 @@
-#include "LircSocketPath.h"
+#include "lirc/LircSocketPath.h"
 
 #include <cstdlib>
 #include <string>

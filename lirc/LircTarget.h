@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LircNames.h"
+#include "lirc/LircNames.h"
 
 #include <chrono>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "StopSignals.h"
+#include "posix/StopSignals.h"
 
 #include <errno.h>
 #include <fcntl.h>

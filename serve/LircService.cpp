@@ -1,6 +1,6 @@
-#include "LircService.h"
+#include "serve/LircService.h"
 
-#include "ControllerSession.h"
+#include "core/ControllerSession.h"
 
 LircService::LircService(ControllerSession& session, LircServerOptions options, QObject* parent)
     : QObject(parent), session_(session), options_(std::move(options)), target_(session) {}

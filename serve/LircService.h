@@ -1,7 +1,7 @@
 #pragma once
 
-#include "LircServer.h"
-#include "LircSessionTarget.h"
+#include "lirc/LircServer.h"
+#include "serve/LircSessionTarget.h"
 
 #include <QObject>
 #include <QString>

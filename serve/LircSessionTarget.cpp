@@ -1,10 +1,10 @@
-#include "LircSessionTarget.h"
+#include "serve/LircSessionTarget.h"
 
-#include "ControllerSession.h"
-#include "GbkText.h"
-#include "IniFile.h"
-#include "IniSnapshot.h"
-#include "SettingsNames.h"
+#include "core/ControllerSession.h"
+#include "settings/GbkText.h"
+#include "settings/IniFile.h"
+#include "settings/IniSnapshot.h"
+#include "settings/SettingsNames.h"
 
 #include <QMetaObject>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LircTarget.h"
+#include "lirc/LircTarget.h"
 
 #include <QObject>
 

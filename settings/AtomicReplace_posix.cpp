@@ -1,6 +1,6 @@
-#include "AtomicReplace.h"
+#include "settings/private/AtomicReplace.h"
 
-#include "OwnPlace.h"
+#include "settings/private/OwnPlace.h"
 
 #include <fcntl.h>
 #include <sys/file.h>

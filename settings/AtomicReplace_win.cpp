@@ -1,4 +1,4 @@
-#include "AtomicReplace.h"
+#include "settings/private/AtomicReplace.h"
 
 #include <windows.h>
 

@@ -1,8 +1,8 @@
-#include "FileUpdate.h"
+#include "settings/FileUpdate.h"
 
-#include "AtomicReplace.h"
-#include "OwnPlace.h"
-#include "WriterLock.h"
+#include "settings/private/AtomicReplace.h"
+#include "settings/private/OwnPlace.h"
+#include "settings/private/WriterLock.h"
 
 #include <chrono>
 

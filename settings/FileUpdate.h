@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "IniFileBytes.h"
+#include "settings/IniFileBytes.h"
 
 namespace ini {
 

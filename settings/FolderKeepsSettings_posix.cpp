@@ -1,4 +1,4 @@
-#include "FolderKeepsSettings.h"
+#include "settings/private/FolderKeepsSettings.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "IniBody.h"
+#include "settings/IniBody.h"
 
 #include <QString>
 #include <QStringDecoder>

@@ -3,7 +3,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 
-#include "IniText.h"
+#include "settings/IniText.h"
 
 // A settings file's bytes and their encoding. Private to the settings library.
 namespace ini {

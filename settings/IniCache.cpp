@@ -1,4 +1,4 @@
-#include "IniCache.h"
+#include "settings/IniCache.h"
 
 namespace ini {
 

@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "IniFileBytes.h"
-#include "IniIndex.h"
+#include "settings/IniFileBytes.h"
+#include "settings/IniIndex.h"
 
 namespace ini {
 

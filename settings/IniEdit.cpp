@@ -1,6 +1,6 @@
-#include "IniEdit.h"
+#include "settings/IniEdit.h"
 
-#include "IniBody.h"
+#include "settings/IniBody.h"
 
 namespace ini {
 namespace {

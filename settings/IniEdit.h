@@ -5,7 +5,7 @@
 
 #include <optional>
 
-#include "IniLocate.h"
+#include "settings/IniLocate.h"
 
 // Storing a value into a settings file's bytes in memory. Private to the settings library.
 namespace ini {

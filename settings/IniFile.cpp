@@ -1,12 +1,12 @@
-#include "IniFile.h"
+#include "settings/IniFile.h"
 
-#include "FileUpdate.h"
-#include "IniBody.h"
-#include "IniEdit.h"
-#include "IniFileBytes.h"
-#include "IniFileError.h"
-#include "IniSnapshot.h"
-#include "PathText.h"
+#include "settings/FileUpdate.h"
+#include "settings/IniBody.h"
+#include "settings/IniEdit.h"
+#include "settings/IniFileBytes.h"
+#include "settings/IniFileError.h"
+#include "settings/IniSnapshot.h"
+#include "settings/PathText.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "FileUpdate.h"
-#include "IniCache.h"
+#include "settings/FileUpdate.h"
+#include "settings/IniCache.h"
 
 class IniSnapshot;
 

@@ -1,4 +1,4 @@
-#include "IniFileBytes.h"
+#include "settings/IniFileBytes.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "IniFileBytes.h"
+#include "settings/IniFileBytes.h"
 
 #include <windows.h>
 

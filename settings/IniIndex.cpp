@@ -1,10 +1,10 @@
-#include "IniIndex.h"
+#include "settings/IniIndex.h"
 
 #include <algorithm>
 #include <cstring>
 #include <limits>
 
-#include "IniRead.h"
+#include "settings/private/IniRead.h"
 
 namespace ini {
 namespace {

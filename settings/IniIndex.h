@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "IniBody.h"
-#include "IniEdit.h"
+#include "settings/IniBody.h"
+#include "settings/IniEdit.h"
 
 namespace ini {
 

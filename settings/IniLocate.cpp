@@ -1,4 +1,4 @@
-#include "IniLocate.h"
+#include "settings/IniLocate.h"
 
 namespace ini {
 

@@ -2,7 +2,7 @@
 
 #include <QByteArrayView>
 
-#include "IniBody.h"
+#include "settings/IniBody.h"
 
 // Finding a key in a settings file's bytes: the first section of a name, the first key in it.
 namespace ini {

@@ -1,6 +1,6 @@
-#include "IniRead.h"
+#include "settings/private/IniRead.h"
 
-#include "IniLocate.h"
+#include "settings/IniLocate.h"
 
 namespace ini {
 

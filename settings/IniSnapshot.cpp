@@ -1,6 +1,6 @@
-#include "IniSnapshot.h"
+#include "settings/IniSnapshot.h"
 
-#include "IniIndex.h"
+#include "settings/IniIndex.h"
 
 QByteArray IniSnapshot::ReadString(QByteArrayView section, QByteArrayView key,
                                    QByteArrayView def) const {

@@ -1,4 +1,4 @@
-#include "OwnPlace.h"
+#include "settings/private/OwnPlace.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

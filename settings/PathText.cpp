@@ -1,4 +1,4 @@
-#include "PathText.h"
+#include "settings/PathText.h"
 
 #include <QByteArray>
 #include <QFile>

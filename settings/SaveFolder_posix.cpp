@@ -1,4 +1,4 @@
-#include "SavePlace.h"
+#include "settings/private/SavePlace.h"
 
 #include <system_error>
 

@@ -1,4 +1,4 @@
-#include "SettingsNames.h"
+#include "settings/SettingsNames.h"
 
 // GBK bytes of the fixed texts, so that no conversion runs per read.
 namespace {

@@ -1,6 +1,6 @@
-#include "SettingsPlace.h"
+#include "settings/SettingsPlace.h"
 
-#include "SavePlace.h"
+#include "settings/private/SavePlace.h"
 
 namespace fs = std::filesystem;
 

@@ -1,8 +1,8 @@
-#include "SettingsPlace.h"
+#include "settings/SettingsPlace.h"
 
-#include "FolderKeepsSettings.h"
-#include "OwnPlace.h"
-#include "SavePlace.h"
+#include "settings/private/FolderKeepsSettings.h"
+#include "settings/private/OwnPlace.h"
+#include "settings/private/SavePlace.h"
 
 #include <pwd.h>
 #include <sys/stat.h>

@@ -1,12 +1,12 @@
-#include "ControllerSession.h"
-#include "GbkText.h"
-#include "KeyButton.h"
-#include "MainWindow.h"
-#include "PathText.h"
-#include "PtyController.h"
-#include "RadioList.h"
-#include "Reports.h"
-#include "StatusBar.h"
+#include "app/KeyButton.h"
+#include "app/MainWindow.h"
+#include "app/RadioList.h"
+#include "app/StatusBar.h"
+#include "core/ControllerSession.h"
+#include "core/Reports.h"
+#include "settings/GbkText.h"
+#include "settings/PathText.h"
+#include "tests/support/PtyController.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,5 +1,5 @@
-#include "Frames.h"
-#include "HexText.h"
+#include "link/Frames.h"
+#include "link/HexText.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,8 +1,8 @@
-#include "Frames.h"
-#include "HexText.h"
-#include "PtyController.h"
-#include "Ser2Net.h"
-#include "SerialPort.h"
+#include "link/Frames.h"
+#include "link/HexText.h"
+#include "link/SerialPort.h"
+#include "tests/support/PtyController.h"
+#include "tests/support/Ser2Net.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
-#include "Frames.h"
-#include "HexText.h"
-#include "PtyController.h"
-#include "SerialPort.h"
+#include "link/Frames.h"
+#include "link/HexText.h"
+#include "link/SerialPort.h"
+#include "tests/support/PtyController.h"
 
 #include <benchmark/benchmark.h>
 

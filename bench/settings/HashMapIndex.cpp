@@ -1,6 +1,6 @@
-#include "HashMapIndex.h"
+#include "bench/settings/HashMapIndex.h"
 
-#include "IniRead.h"
+#include "settings/private/IniRead.h"
 
 using namespace ini;
 

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "IniBody.h"
+#include "settings/IniBody.h"
 
 // The index the store kept before it parsed once: a hash map of names per section, built anew on
 // every reading. Kept here only as the baseline a re-read after a change is measured against.

@@ -9,9 +9,9 @@
 
 #include <filesystem>
 
-#include "IniFile.h"
-#include "IniSnapshot.h"
-#include "PathText.h"
+#include "settings/IniFile.h"
+#include "settings/IniSnapshot.h"
+#include "settings/PathText.h"
 
 namespace {
 

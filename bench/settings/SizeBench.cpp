@@ -20,12 +20,12 @@
 #include <string>
 #include <thread>
 
-#include "HashMapIndex.h"
-#include "IniFile.h"
-#include "IniFileBytes.h"
-#include "IniIndex.h"
-#include "IniSnapshot.h"
-#include "PathText.h"
+#include "bench/settings/HashMapIndex.h"
+#include "settings/IniFile.h"
+#include "settings/IniFileBytes.h"
+#include "settings/IniIndex.h"
+#include "settings/IniSnapshot.h"
+#include "settings/PathText.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
-#include "AppFixture.h"
+#include "tests/app/AppFixture.h"
 
-#include "Frames.h"
-#include "GbkText.h"
-#include "HexText.h"
-#include "PathText.h"
-#include "PortChooser.h"
-#include "PortLamp.h"
-#include "RadioList.h"
-#include "SendLogWindow.h"
-#include "StatusBar.h"
+#include "app/PortChooser.h"
+#include "app/PortLamp.h"
+#include "app/RadioList.h"
+#include "app/SendLogWindow.h"
+#include "app/StatusBar.h"
+#include "link/Frames.h"
+#include "link/HexText.h"
+#include "settings/GbkText.h"
+#include "settings/PathText.h"
 
 #include <QAction>
 #include <QDir>

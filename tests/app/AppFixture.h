@@ -1,11 +1,11 @@
 #pragma once
 
-#include "ChannelNamesDialog.h"
-#include "ControllerSession.h"
-#include "KeyButton.h"
-#include "MainWindow.h"
-#include "PtyController.h"
-#include "RecordingReports.h"
+#include "app/ChannelNamesDialog.h"
+#include "app/KeyButton.h"
+#include "app/MainWindow.h"
+#include "core/ControllerSession.h"
+#include "tests/support/PtyController.h"
+#include "tests/support/RecordingReports.h"
 
 #include <QByteArray>
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
-#include "AppFixture.h"
+#include "tests/app/AppFixture.h"
 
-#include "RadioList.h"
+#include "app/RadioList.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "FramePlacer.h"
+#include "app/FramePlacer.h"
 
 #include <QTest>
 #include <QWidget>

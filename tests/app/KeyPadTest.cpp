@@ -1,9 +1,9 @@
-#include "AppFixture.h"
+#include "tests/app/AppFixture.h"
 
-#include "Frames.h"
-#include "HexText.h"
-#include "RadioList.h"
-#include "SerialPort.h"
+#include "app/RadioList.h"
+#include "link/Frames.h"
+#include "link/HexText.h"
+#include "link/SerialPort.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -1,8 +1,8 @@
-#include "AppFixture.h"
+#include "tests/app/AppFixture.h"
 
-#include "PortChooser.h"
-#include "RadioList.h"
-#include "SerialPort.h"
+#include "app/PortChooser.h"
+#include "app/RadioList.h"
+#include "link/SerialPort.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -1,11 +1,11 @@
 // Debian's irsend against the window: clients share the port the window holds, and the window
 // follows what they send.
-#include "AppFixture.h"
-#include "ChildProcess.h"
-#include "LircServing.h"
-#include "RadioList.h"
-#include "SendLogWindow.h"
-#include "StatusBar.h"
+#include "app/LircServing.h"
+#include "app/RadioList.h"
+#include "app/SendLogWindow.h"
+#include "app/StatusBar.h"
+#include "tests/app/AppFixture.h"
+#include "tests/cli/ChildProcess.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

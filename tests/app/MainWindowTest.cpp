@@ -1,11 +1,11 @@
-#include "AppFixture.h"
+#include "tests/app/AppFixture.h"
 
-#include "PortChooser.h"
-#include "PortLamp.h"
-#include "PortNamesAt.h"
-#include "RadioList.h"
-#include "SerialPort.h"
-#include "StatusBar.h"
+#include "app/PortChooser.h"
+#include "app/PortLamp.h"
+#include "app/RadioList.h"
+#include "app/StatusBar.h"
+#include "link/SerialPort.h"
+#include "link/private/PortNamesAt.h"
 
 #include <QAbstractItemView>
 #include <QAction>

@@ -1,4 +1,4 @@
-#include "MessageBoxReports.h"
+#include "app/MessageBoxReports.h"
 
 #include <QAbstractButton>
 #include <QMessageBox>

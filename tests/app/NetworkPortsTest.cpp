@@ -1,12 +1,12 @@
 // Network ports in the port chooser: the ports used, kept in the settings file; a typed name,
 // checked, opened through a real ser2net and remembered.
-#include "AppFixture.h"
+#include "tests/app/AppFixture.h"
 
-#include "NetworkPortDialog.h"
-#include "PortChooser.h"
-#include "Ser2Net.h"
-#include "SerialPort.h"
-#include "TypedPortName.h"
+#include "app/NetworkPortDialog.h"
+#include "app/PortChooser.h"
+#include "app/TypedPortName.h"
+#include "link/SerialPort.h"
+#include "tests/support/Ser2Net.h"
 
 #include <QApplication>
 #include <QDir>

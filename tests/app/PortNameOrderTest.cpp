@@ -1,4 +1,4 @@
-#include "PortNameOrder.h"
+#include "app/PortNameOrder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // Every opening of the port after start-up tells the controller behind the new line the channel
 // the window shows, before anything else goes out.
-#include "AppFixture.h"
-#include "PortChooser.h"
-#include "RadioList.h"
-#include "SendLog.h"
-#include "SerialPort.h"
+#include "app/PortChooser.h"
+#include "app/RadioList.h"
+#include "core/SendLog.h"
+#include "link/SerialPort.h"
+#include "tests/app/AppFixture.h"
 
 #include <QPushButton>
 #include <QTest>

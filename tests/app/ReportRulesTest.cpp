@@ -1,4 +1,4 @@
-#include "Reports.h"
+#include "core/Reports.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "AppFixture.h"
+#include "tests/app/AppFixture.h"
 
-#include "SendLog.h"
-#include "SendLogWindow.h"
+#include "app/SendLogWindow.h"
+#include "core/SendLog.h"
 
 #include <QAbstractItemModel>
 #include <QAction>

@@ -1,8 +1,8 @@
 // The settings file's faults as the operator meets them: one error box, no name lost, the files
 // where they belong whatever the executable's folder is called.
-#include "AppFixture.h"
+#include "tests/app/AppFixture.h"
 
-#include "PathText.h"
+#include "settings/PathText.h"
 
 #include <QFile>
 #include <QLineEdit>

@@ -1,11 +1,11 @@
 // Runs start-up as the program entry does, from wherever this executable was copied, stores one
 // value, and prints the title, the settings file and the folder Save, one per line. Serial ports
 // are never touched: the resolver names a missing device.
-#include "ControllerSession.h"
-#include "IniFile.h"
-#include "MainWindow.h"
-#include "RecordingReports.h"
-#include "StartupInputs.h"
+#include "app/MainWindow.h"
+#include "core/ControllerSession.h"
+#include "core/StartupInputs.h"
+#include "settings/IniFile.h"
+#include "tests/support/RecordingReports.h"
 
 #include <QApplication>
 

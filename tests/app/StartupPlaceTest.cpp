@@ -14,7 +14,7 @@
 #include <system_error>
 #include <vector>
 
-#include "DiskFaults.h"
+#include "tests/settings/DiskFaults.h"
 
 namespace {
 

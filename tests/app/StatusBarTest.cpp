@@ -1,10 +1,10 @@
-#include "AppFixture.h"
+#include "tests/app/AppFixture.h"
 
-#include "OpenFailure.h"
-#include "PortChooser.h"
-#include "RadioList.h"
-#include "SerialPort.h"
-#include "StatusBar.h"
+#include "app/OpenFailure.h"
+#include "app/PortChooser.h"
+#include "app/RadioList.h"
+#include "app/StatusBar.h"
+#include "link/SerialPort.h"
 
 #include <QFile>
 #include <QFileInfo>

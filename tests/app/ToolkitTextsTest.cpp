@@ -1,5 +1,5 @@
 // The toolkit's own texts in Chinese, as the program's own are.
-#include "ToolkitTexts.h"
+#include "app/ToolkitTexts.h"
 
 #include <QAction>
 #include <QApplication>

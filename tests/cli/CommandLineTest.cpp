@@ -1,8 +1,8 @@
 // The command lines of Orvix, orvix-send and orvix-sim.
-#include "CommandLine.h"
 #include "OrvixVersion.h"
-#include "SendCommandLine.h"
-#include "SimCommandLine.h"
+#include "app/CommandLine.h"
+#include "cli/SendCommandLine.h"
+#include "cli/SimCommandLine.h"
 
 #include <gtest/gtest.h>
 

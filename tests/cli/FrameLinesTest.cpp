@@ -1,7 +1,7 @@
 // The simulator's lines: words for people, JSON for scripts.
-#include "FrameLines.h"
-#include "HexText.h"
-#include "SimulatedController.h"
+#include "cli/FrameLines.h"
+#include "cli/SimulatedController.h"
+#include "link/HexText.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

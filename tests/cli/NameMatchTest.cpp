@@ -1,5 +1,5 @@
 // Finding a channel or key by its stored name, and the close ones when none is exact.
-#include "NameMatch.h"
+#include "cli/NameMatch.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // orvix-send and orvix-sim over the network: to a real ser2net in front of a pseudo-terminal, and
 // to orvix-sim serving a TCP port of its own. Loopback addresses only.
-#include "ChildProcess.h"
-#include "GbkText.h"
-#include "PtyController.h"
-#include "Ser2Net.h"
+#include "settings/GbkText.h"
+#include "tests/cli/ChildProcess.h"
+#include "tests/support/PtyController.h"
+#include "tests/support/Ser2Net.h"
 
 #include <QFile>
 #include <QJsonDocument>

@@ -1,6 +1,6 @@
 // How orvix-send words a port that does not open: by the error's kind, whatever the system code.
-#include "OpeningFailure.h"
-#include "SerialPortError.h"
+#include "cli/OpeningFailure.h"
+#include "link/SerialPortError.h"
 
 #include <gtest/gtest.h>
 

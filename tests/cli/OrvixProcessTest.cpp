@@ -1,10 +1,10 @@
 // Orvix's own command line, run as a process: help and version without a window, refusals, and
 // a start on the port named.
-#include "ChildProcess.h"
 #include "OrvixVersion.h"
-#include "PortLock.h"
-#include "PtyController.h"
-#include "TtyRoots.h"
+#include "link/PortLock.h"
+#include "link/TtyRoots.h"
+#include "tests/cli/ChildProcess.h"
+#include "tests/support/PtyController.h"
 
 #include <QTemporaryDir>
 

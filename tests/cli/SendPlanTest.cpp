@@ -1,9 +1,9 @@
 // orvix-send's actions: the frames they make, and the refusals that come before anything is sent.
-#include "GbkText.h"
-#include "HexText.h"
-#include "PathText.h"
-#include "SendPlan.h"
-#include "StoredNames.h"
+#include "cli/SendPlan.h"
+#include "cli/StoredNames.h"
+#include "link/HexText.h"
+#include "settings/GbkText.h"
+#include "settings/PathText.h"
 
 #include <QFile>
 #include <QTemporaryDir>

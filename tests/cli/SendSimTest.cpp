@@ -1,10 +1,10 @@
 // orvix-send and orvix-sim as processes, against each other.
-#include "ChildProcess.h"
-#include "GbkText.h"
 #include "OrvixVersion.h"
-#include "PortLock.h"
-#include "PtyController.h"
-#include "SerialPort.h"
+#include "link/PortLock.h"
+#include "link/SerialPort.h"
+#include "settings/GbkText.h"
+#include "tests/cli/ChildProcess.h"
+#include "tests/support/PtyController.h"
 
 #include <QFile>
 #include <QJsonDocument>

@@ -1,5 +1,5 @@
 // Where orvix-sim puts its link, and what it does with what it finds there.
-#include "SimLink.h"
+#include "cli/SimLink.h"
 
 #include <QTemporaryDir>
 

@@ -1,9 +1,9 @@
 // Orvix started on a port named on the command line, through its start-up inputs.
-#include "AppFixture.h"
-#include "PortChooser.h"
-#include "PortLamp.h"
-#include "Ser2Net.h"
-#include "SerialPort.h"
+#include "app/PortChooser.h"
+#include "app/PortLamp.h"
+#include "link/SerialPort.h"
+#include "tests/app/AppFixture.h"
+#include "tests/support/Ser2Net.h"
 
 #include <QFile>
 

@@ -1,13 +1,13 @@
-#include "ControllerSession.h"
+#include "core/ControllerSession.h"
 
-#include "Frames.h"
-#include "GbkText.h"
-#include "HexText.h"
-#include "IniFile.h"
-#include "PathText.h"
-#include "PtyController.h"
-#include "RecordingReports.h"
-#include "SerialPortError.h"
+#include "link/Frames.h"
+#include "link/HexText.h"
+#include "link/SerialPortError.h"
+#include "settings/GbkText.h"
+#include "settings/IniFile.h"
+#include "settings/PathText.h"
+#include "tests/support/PtyController.h"
+#include "tests/support/RecordingReports.h"
 
 #include <QDir>
 #include <QFile>

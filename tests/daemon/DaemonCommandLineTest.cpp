@@ -1,4 +1,4 @@
-#include "DaemonCommandLine.h"
+#include "daemon/DaemonCommandLine.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // orvixd as a process: the simulator as its controller, Debian's irsend and orvix-send as clients.
-#include "ChildProcess.h"
-#include "GbkText.h"
+#include "settings/GbkText.h"
+#include "tests/cli/ChildProcess.h"
 
 #include <QFile>
 #include <QJsonDocument>

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "HexText.h"
+#include "link/HexText.h"
 
 namespace {
 

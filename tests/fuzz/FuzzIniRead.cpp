@@ -11,10 +11,10 @@
 
 #include <QByteArray>
 
-#include "IniBody.h"
-#include "IniEdit.h"
-#include "IniIndex.h"
-#include "IniRead.h"
+#include "settings/IniBody.h"
+#include "settings/IniEdit.h"
+#include "settings/IniIndex.h"
+#include "settings/private/IniRead.h"
 
 namespace {
 

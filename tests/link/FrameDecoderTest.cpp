@@ -1,6 +1,6 @@
 // How the bytes of a line split into frames, across reads, with garbage between.
-#include "FrameDecoder.h"
-#include "HexText.h"
+#include "link/FrameDecoder.h"
+#include "link/HexText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The command frames as bytes, their hex text, and the decoder reading back what is built.
-#include "FrameDecoder.h"
-#include "Frames.h"
-#include "HexText.h"
+#include "link/FrameDecoder.h"
+#include "link/Frames.h"
+#include "link/HexText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Servers that flood the line: opening, writing and memory stay bounded whatever they send.
-#include "FloodingServer.h"
-#include "SerialPort.h"
-#include "SerialPortError.h"
+#include "link/SerialPort.h"
+#include "link/SerialPortError.h"
+#include "tests/support/FloodingServer.h"
 
 #include <gtest/gtest.h>
 

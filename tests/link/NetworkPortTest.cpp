@@ -1,8 +1,8 @@
-#include "NetworkLine.h"
-#include "PtyController.h"
-#include "Ser2Net.h"
-#include "SerialPort.h"
-#include "SerialPortError.h"
+#include "link/SerialPort.h"
+#include "link/SerialPortError.h"
+#include "link/private/NetworkLine.h"
+#include "tests/support/PtyController.h"
+#include "tests/support/Ser2Net.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "ComPortSetup.h"
-#include "NetworkPortName.h"
-#include "TelnetSession.h"
+#include "link/NetworkPortName.h"
+#include "link/private/ComPortSetup.h"
+#include "link/private/TelnetSession.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "PortLock.h"
-#include "PtyController.h"
-#include "SerialDevice.h"
-#include "SerialPortError.h"
+#include "link/PortLock.h"
+#include "link/SerialPortError.h"
+#include "link/private/SerialDevice.h"
+#include "tests/support/PtyController.h"
 
 #include <QDir>
 #include <QFile>

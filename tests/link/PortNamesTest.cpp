@@ -1,6 +1,6 @@
-#include "PortNames.h"
-#include "PortNamesAt.h"
-#include "PtyController.h"
+#include "link/PortNames.h"
+#include "link/private/PortNamesAt.h"
+#include "tests/support/PtyController.h"
 
 #include <QDir>
 #include <QFile>

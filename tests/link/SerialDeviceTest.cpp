@@ -1,7 +1,7 @@
-#include "PtyController.h"
-#include "SerialDevice.h"
-#include "SerialPortError.h"
-#include "TtyRoots.h"
+#include "link/SerialPortError.h"
+#include "link/TtyRoots.h"
+#include "link/private/SerialDevice.h"
+#include "tests/support/PtyController.h"
 
 #include <QDir>
 #include <QFile>

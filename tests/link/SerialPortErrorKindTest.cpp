@@ -1,5 +1,5 @@
 // What errno means after each serial step, on a device and on a network line.
-#include "SerialPortError.h"
+#include "link/SerialPortError.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "SerialPortError.h"
-#include "TcpSocket.h"
+#include "link/SerialPortError.h"
+#include "link/private/TcpSocket.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "PtyController.h"
-#include "SerialPort.h"
-#include "SerialPortError.h"
+#include "link/SerialPort.h"
+#include "link/SerialPortError.h"
+#include "tests/support/PtyController.h"
 
 #include <QTemporaryDir>
 

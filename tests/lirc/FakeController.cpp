@@ -1,4 +1,4 @@
-#include "FakeController.h"
+#include "tests/lirc/FakeController.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 // Debian's irsend, the lircd client that test labs already use, against the server.
-#include "LircServer.h"
+#include "lirc/LircServer.h"
 
-#include "ChildProcess.h"
-#include "FakeController.h"
+#include "tests/cli/ChildProcess.h"
+#include "tests/lirc/FakeController.h"
 
 #include <gtest/gtest.h>
 

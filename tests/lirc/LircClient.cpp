@@ -1,4 +1,4 @@
-#include "LircClient.h"
+#include "tests/lirc/LircClient.h"
 
 #include <chrono>
 #include <cstring>

@@ -1,8 +1,8 @@
 // Request lines to reply packets, byte for byte as lircd 0.10 writes them, and the frames asked of
 // the target.
-#include "LircCommands.h"
+#include "lirc/LircCommands.h"
 
-#include "RecordingTarget.h"
+#include "tests/lirc/RecordingTarget.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Held keys: one frame each interval, none passed over or doubled, none after the bound.
-#include "LircHolds.h"
+#include "lirc/LircHolds.h"
 
 #include <gtest/gtest.h>
 

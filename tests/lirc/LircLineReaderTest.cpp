@@ -1,5 +1,5 @@
 // Request lines cut from a client's bytes, with a bound on what one line may keep.
-#include "LircLineReader.h"
+#include "lirc/private/LircLineReader.h"
 
 #include <gtest/gtest.h>
 

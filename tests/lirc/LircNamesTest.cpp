@@ -1,5 +1,5 @@
 // Remotes and codes found by number or stored name, and what LIST calls them.
-#include "LircNames.h"
+#include "lirc/LircNames.h"
 
 #include <gtest/gtest.h>
 

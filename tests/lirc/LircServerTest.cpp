@@ -1,9 +1,9 @@
 // The server on its sockets: the socket file's place and modes, many clients at once, and clients
 // that misbehave.
-#include "LircServer.h"
+#include "lirc/LircServer.h"
 
-#include "FakeController.h"
-#include "LircClient.h"
+#include "tests/lirc/FakeController.h"
+#include "tests/lirc/LircClient.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The lircd target over a controller session: sends handed to the session's thread and kept
 // whole, names in UTF-8 from the GBK settings file.
-#include "LircSessionTarget.h"
+#include "serve/LircSessionTarget.h"
 
-#include "SessionFixture.h"
+#include "tests/serve/SessionFixture.h"
 
 #include <QThread>
 

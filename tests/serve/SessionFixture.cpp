@@ -1,9 +1,9 @@
-#include "SessionFixture.h"
+#include "tests/serve/SessionFixture.h"
 
-#include "Frames.h"
-#include "GbkText.h"
-#include "HexText.h"
-#include "PathText.h"
+#include "link/Frames.h"
+#include "link/HexText.h"
+#include "settings/GbkText.h"
+#include "settings/PathText.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

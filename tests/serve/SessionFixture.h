@@ -1,9 +1,9 @@
 #pragma once
 
-#include "ControllerSession.h"
-#include "PtyController.h"
-#include "RecordingReports.h"
-#include "StartupInputs.h"
+#include "core/ControllerSession.h"
+#include "core/StartupInputs.h"
+#include "tests/support/PtyController.h"
+#include "tests/support/RecordingReports.h"
 
 #include <QString>
 #include <QTemporaryDir>

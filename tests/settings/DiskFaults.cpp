@@ -1,4 +1,4 @@
-#include "DiskFaults.h"
+#include "tests/settings/DiskFaults.h"
 
 #include <fcntl.h>
 #include <grp.h>

@@ -12,9 +12,9 @@
 #include <functional>
 #include <string>
 
-#include "DiskFaults.h"
-#include "FileUpdate.h"
-#include "WriterLock.h"
+#include "settings/FileUpdate.h"
+#include "settings/private/WriterLock.h"
+#include "tests/settings/DiskFaults.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "GbkText.h"
+#include "settings/GbkText.h"
 
 #include <gtest/gtest.h>
 

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "IniEdit.h"
-#include "IniIndex.h"
-#include "IniRead.h"
-#include "Utf16Bytes.h"
+#include "settings/IniEdit.h"
+#include "settings/IniIndex.h"
+#include "settings/private/IniRead.h"
+#include "tests/settings/Utf16Bytes.h"
 
 namespace {
 

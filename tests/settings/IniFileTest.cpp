@@ -18,12 +18,12 @@
 #include <thread>
 #include <vector>
 
-#include "DiskFaults.h"
-#include "IniCache.h"
-#include "IniFile.h"
-#include "IniFileError.h"
-#include "IniSnapshot.h"
-#include "PathText.h"
+#include "settings/IniCache.h"
+#include "settings/IniFile.h"
+#include "settings/IniFileError.h"
+#include "settings/IniSnapshot.h"
+#include "settings/PathText.h"
+#include "tests/settings/DiskFaults.h"
 
 namespace {
 

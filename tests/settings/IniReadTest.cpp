@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "IniIndex.h"
-#include "IniRead.h"
-#include "Utf16Bytes.h"
+#include "settings/IniIndex.h"
+#include "settings/private/IniRead.h"
+#include "tests/settings/Utf16Bytes.h"
 
 namespace {
 

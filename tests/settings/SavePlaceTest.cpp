@@ -10,11 +10,11 @@
 #include <filesystem>
 #include <string>
 
-#include "DiskFaults.h"
-#include "FolderKeepsSettings.h"
-#include "PathText.h"
-#include "SavePlace.h"
-#include "SettingsPlace.h"
+#include "settings/PathText.h"
+#include "settings/SettingsPlace.h"
+#include "settings/private/FolderKeepsSettings.h"
+#include "settings/private/SavePlace.h"
+#include "tests/settings/DiskFaults.h"
 
 #include <sys/mount.h>
 #include <sys/stat.h>

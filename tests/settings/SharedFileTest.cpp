@@ -17,10 +17,10 @@
 #include <string>
 #include <vector>
 
-#include "DiskFaults.h"
-#include "IniFile.h"
-#include "IniFileError.h"
-#include "SettingsPlace.h"
+#include "settings/IniFile.h"
+#include "settings/IniFileError.h"
+#include "settings/SettingsPlace.h"
+#include "tests/settings/DiskFaults.h"
 
 namespace {
 

@@ -23,11 +23,11 @@
 #include <string>
 #include <vector>
 
-#include "DiskFaults.h"
-#include "IniFile.h"
-#include "IniFileError.h"
-#include "IniSnapshot.h"
-#include "Utf16Bytes.h"
+#include "settings/IniFile.h"
+#include "settings/IniFileError.h"
+#include "settings/IniSnapshot.h"
+#include "tests/settings/DiskFaults.h"
+#include "tests/settings/Utf16Bytes.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "FloodingServer.h"
+#include "tests/support/FloodingServer.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

@@ -1,4 +1,4 @@
-#include "PtyController.h"
+#include "tests/support/PtyController.h"
 
 #include <errno.h>
 #include <fcntl.h>

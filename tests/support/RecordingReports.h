@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Reports.h"
+#include "core/Reports.h"
 
 #include <QString>
 #include <QStringList>

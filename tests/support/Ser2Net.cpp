@@ -1,4 +1,4 @@
-#include "Ser2Net.h"
+#include "tests/support/Ser2Net.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>

@@ -1,4 +1,4 @@
-#include "ControllerLines.h"
+#include "tests/win/ControllerLines.h"
 
 #include <windows.h>
 

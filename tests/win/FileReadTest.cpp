@@ -1,5 +1,5 @@
-#include "IniFileBytes.h"
-#include "TempFolder.h"
+#include "settings/IniFileBytes.h"
+#include "tests/win/TempFolder.h"
 
 #include <gtest/gtest.h>
 

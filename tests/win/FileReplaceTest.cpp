@@ -1,5 +1,5 @@
-#include "AtomicReplace.h"
-#include "TempFolder.h"
+#include "settings/private/AtomicReplace.h"
+#include "tests/win/TempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "SerialPort.h"
-#include "SerialPortError.h"
+#include "link/SerialPort.h"
+#include "link/SerialPortError.h"
 
 #include <gtest/gtest.h>
 

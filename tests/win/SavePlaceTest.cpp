@@ -1,8 +1,8 @@
-#include "ExecutablePath.h"
-#include "SavePlace.h"
-#include "StartInPlace.h"
-#include "TempFolder.h"
-#include "UnderWine.h"
+#include "settings/ExecutablePath.h"
+#include "settings/private/SavePlace.h"
+#include "tests/win/StartInPlace.h"
+#include "tests/win/TempFolder.h"
+#include "tests/win/UnderWine.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "ControllerLines.h"
-#include "SerialPort.h"
-#include "SerialPortError.h"
-#include "UnderWine.h"
+#include "link/SerialPort.h"
+#include "link/SerialPortError.h"
+#include "tests/win/ControllerLines.h"
+#include "tests/win/UnderWine.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // What GetLastError() and Winsock's codes mean after each serial step.
-#include "SerialPortError.h"
+#include "link/SerialPortError.h"
 
 #include <windows.h>
 #include <winsock2.h>

@@ -1,4 +1,4 @@
-#include "StartInPlace.h"
+#include "tests/win/StartInPlace.h"
 
 #include <gtest/gtest.h>
 

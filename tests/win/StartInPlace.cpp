@@ -1,9 +1,9 @@
-#include "StartInPlace.h"
+#include "tests/win/StartInPlace.h"
 
-#include "AtomicReplace.h"
-#include "ExecutablePath.h"
-#include "SavePlace.h"
-#include "SettingsPlace.h"
+#include "settings/ExecutablePath.h"
+#include "settings/SettingsPlace.h"
+#include "settings/private/AtomicReplace.h"
+#include "settings/private/SavePlace.h"
 
 int StartInPlace() {
   const std::filesystem::path saveDir = SaveFolderFor(RunningExecutablePath());

@@ -1,4 +1,4 @@
-#include "TempFolder.h"
+#include "tests/win/TempFolder.h"
 
 #include <windows.h>
 

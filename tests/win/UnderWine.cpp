@@ -1,4 +1,4 @@
-#include "UnderWine.h"
+#include "tests/win/UnderWine.h"
 
 #include <windows.h>
 

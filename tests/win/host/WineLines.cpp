@@ -6,7 +6,7 @@
 // The command gets ORVIX_WINE_COM1_RECEIVED, the Windows path of COM1's file. Exits with the
 // command's exit code, 2 when the lines cannot be set up.
 
-#include "PtyController.h"
+#include "tests/support/PtyController.h"
 
 #include <errno.h>
 #include <fcntl.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TcpSocket.h"
+#include "link/private/TcpSocket.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TtyRoots.h"
+#include "link/TtyRoots.h"
 
 #include <string>
 #include <vector>

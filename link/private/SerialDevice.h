@@ -1,10 +1,10 @@
 #pragma once
 
-#include "DeviceRoots.h"
-#include "PortLine.h"
+#include "link/DeviceRoots.h"
+#include "link/private/PortLine.h"
 
 #ifndef _WIN32
-#include "PortLock.h"
+#include "link/PortLock.h"
 #endif
 
 #include <cstdint>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "HostLookup.h"
-#include "NetworkPortName.h"
-#include "PortLine.h"
-#include "TcpSocket.h"
-#include "TelnetSession.h"
+#include "link/NetworkPortName.h"
+#include "link/private/HostLookup.h"
+#include "link/private/PortLine.h"
+#include "link/private/TcpSocket.h"
+#include "link/private/TelnetSession.h"
 
 #include <atomic>
 #include <chrono>

@@ -3,7 +3,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 
-#include "IniBody.h"
+#include "settings/IniBody.h"
 
 // Reading a value from a settings file's bytes in memory. Private to the settings library.
 namespace ini {
