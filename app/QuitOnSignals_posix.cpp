@@ -1,6 +1,6 @@
 #include "app/QuitOnSignals.h"
 
-#include "posix/StopSignals.h"
+#include "cmdline/StopSignals.h"
 
 #include <QApplication>
 #include <QSocketNotifier>

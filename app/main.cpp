@@ -5,6 +5,8 @@
 #include "app/MessageBoxReports.h"
 #include "app/QuitOnSignals.h"
 #include "app/ToolkitTexts.h"
+#include "cmdline/ProgramConsole.h"
+#include "cmdline/ProgramStart.h"
 #include "core/ControllerSession.h"
 #include "settings/ExecutablePath.h"
 #include "settings/PathText.h"
@@ -13,43 +15,25 @@
 #include <QApplication>
 #include <QByteArray>
 
-#include <csignal>
-#include <cstdio>
 #include <memory>
 #include <vector>
 
-namespace {
-
-void Print(std::FILE* stream, const QString& text) {
-  const QByteArray bytes = text.toLocal8Bit();
-  std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stream);
-}
-
-int Refuse(const QString& why) {
-  Print(stderr, QStringLiteral("Orvix: %1\nTry 'Orvix --help'.\n").arg(why));
-  return 2;
-}
-
-}  // namespace
-
 int main(int argc, char* argv[]) {
   // A settings write cut short by a file-size limit is reported like any refused write.
-  std::signal(SIGXFSZ, SIG_IGN);
-
-  QStringList arguments;
-  for (int i = 1; i < argc; ++i)
-    arguments << QString::fromLocal8Bit(argv[i]);
+  const QStringList arguments = StartProgram(argc, argv);
+  const ProgramConsole console(QStringLiteral("Orvix"), 2);
   const CommandLine line = ParseCommandLine(arguments);
   // Help and version need no window, no display and no port.
   switch (line.action) {
     case CommandLine::Action::Help:
-      Print(stdout, HelpText(PathToText(DefaultSettingsPlace(RunningExecutablePath()).file)));
+      ProgramConsole::Print(
+          stdout, HelpText(PathToText(DefaultSettingsPlace(RunningExecutablePath()).file)));
       return 0;
     case CommandLine::Action::Version:
-      Print(stdout, VersionText());
+      ProgramConsole::Print(stdout, VersionText());
       return 0;
     case CommandLine::Action::Error:
-      return Refuse(line.error);
+      return console.Refuse(line.error);
     case CommandLine::Action::Run:
       break;
   }
@@ -72,7 +56,7 @@ int main(int argc, char* argv[]) {
     QApplication::installTranslator(toolkitTexts.get());
   const QString leftover = LeftoverError(QCoreApplication::arguments().mid(1));
   if (!leftover.isEmpty())
-    return Refuse(leftover);
+    return console.Refuse(leftover);
 
   StartupInputs inputs = StartupInputsOfThisProcess();
   inputs.firstPort = line.port;

@@ -1,7 +1,7 @@
 #include "cli/FrameLines.h"
 
-#include "cli/PrintableText.h"
 #include "cli/SimulatedController.h"
+#include "cmdline/PrintableText.h"
 #include "link/HexText.h"
 
 #include <QJsonDocument>

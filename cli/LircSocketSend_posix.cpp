@@ -1,9 +1,10 @@
 #include "cli/LircSocketSend.h"
 
+#include "cmdline/ExitStatus.h"
+#include "cmdline/StopSignals.h"
 #include "link/PortLock.h"
 #include "link/TtyRoots.h"
 #include "lirc/LircSocketPath.h"
-#include "posix/StopSignals.h"
 
 #include <QString>
 
@@ -12,7 +13,6 @@
 #include <string.h>
 #include <sys/socket.h>
 #include <sys/un.h>
-#include <sysexits.h>
 #include <unistd.h>
 
 #include <optional>
@@ -93,13 +93,13 @@ class UnixSocketSend : public LircSocketSend {
       if (!failure.empty()) {
         return {QStringLiteral("sending %1 through the socket failed [%2]; %3")
                     .arg(steps[i].what, QString::fromStdString(failure), progress()),
-                EX_IOERR};
+                kExitIoError};
       }
       ++sent;
     }
     if (const int signal = stop.Received(); signal != 0) {
       return {QStringLiteral("stopped by %1; %2")
-                  .arg(QString::fromLocal8Bit(strsignal(signal)), progress()),
+                  .arg(QString::fromLocal8Bit(StopSignals::NameOf(signal)), progress()),
               128 + signal};
     }
     return {};
@@ -111,7 +111,7 @@ class UnixSocketSend : public LircSocketSend {
                            "the port: a key needs a channel action before it, and a channel a key "
                            "after it; nothing sent")
                 .arg(what),
-            EX_UNAVAILABLE};
+            kExitUnavailable};
   }
 
   // Returns empty when the server answered SUCCESS, else why not.

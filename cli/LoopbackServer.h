@@ -3,10 +3,18 @@
 #include <cstdint>
 #include <string>
 
+class StopSignals;
+
 // A raw TCP port on 127.0.0.1 that one client at a time sends to: what orvix-sim serves in place
-// of a pseudo-terminal. POSIX only.
+// of a pseudo-terminal.
 class LoopbackServer {
  public:
+  // What Wait saw.
+  struct Ready {
+    bool newcomer = false;  // a client waits to be taken with Accept
+    bool bytes = false;     // the client sent bytes or closed: Read
+  };
+
   // Listens on port of 127.0.0.1 (0: one the system picks). Throws std::system_error when the
   // port cannot be had.
   explicit LoopbackServer(std::uint16_t port);
@@ -19,12 +27,13 @@ class LoopbackServer {
   std::uint16_t Port() const noexcept { return port_; }
   // Returns the name Orvix opens it by, "tcp://127.0.0.1:PORT".
   std::string Name() const;
+  // Returns whether a client is connected.
+  bool Connected() const noexcept;
 
-  // Returns the listening socket, readable when a client is waiting.
-  int ListenFd() const noexcept { return listen_; }
-  // Returns the client's socket, -1 while none is connected.
-  int ClientFd() const noexcept { return client_; }
-
+  // Waits up to timeoutMs (-1: without end) until a client comes, the client sends or closes, or
+  // a stop signal comes; returns what is ready (nothing on a timeout or a stop). Throws
+  // std::system_error when waiting fails.
+  Ready Wait(int timeoutMs, const StopSignals& stop);
   // Takes a waiting client: the client when none is connected (returning its address as
   // "HOST:PORT"), else closes the newcomer at once (returning empty). Never throws.
   std::string Accept();
@@ -33,7 +42,8 @@ class LoopbackServer {
   std::string Read();
 
  private:
-  int listen_ = -1;
-  int client_ = -1;
+  // Sockets as the system has them: descriptors on POSIX, SOCKET handles on Windows.
+  std::intptr_t listen_ = -1;
+  std::intptr_t client_ = -1;
   std::uint16_t port_ = 0;
 };

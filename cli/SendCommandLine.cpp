@@ -1,6 +1,6 @@
 #include "cli/SendCommandLine.h"
 
-#include "cli/SingleValues.h"
+#include "cmdline/SingleValues.h"
 
 #include <QCommandLineParser>
 

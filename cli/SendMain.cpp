@@ -2,15 +2,18 @@
 #include "OrvixVersion.h"
 #include "cli/LircSocketSend.h"
 #include "cli/OpeningFailure.h"
-#include "cli/PrintableText.h"
 #include "cli/SendCommandLine.h"
 #include "cli/SendPlan.h"
 #include "cli/StoredNames.h"
+#include "cmdline/ExitStatus.h"
+#include "cmdline/PrintableText.h"
+#include "cmdline/ProgramConsole.h"
+#include "cmdline/ProgramStart.h"
+#include "cmdline/StopSignals.h"
 #include "link/NetworkPortName.h"
 #include "link/PortNames.h"
 #include "link/SerialPort.h"
 #include "link/SerialPortError.h"
-#include "posix/StopSignals.h"
 #include "settings/ExecutablePath.h"
 #include "settings/PathText.h"
 #include "settings/SettingsPlace.h"
@@ -18,9 +21,6 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
-
-#include <signal.h>
-#include <sysexits.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -30,22 +30,17 @@
 
 namespace {
 
-void Print(std::FILE* stream, const QString& text) {
-  const QByteArray bytes = text.toUtf8();
-  std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stream);
-  std::fflush(stream);
+const ProgramConsole& Console() {
+  static const ProgramConsole console(QStringLiteral("orvix-send"), kExitUsage);
+  return console;
 }
 
-// Messages carry arguments, and names and paths they led to: no control character in them
-// reaches the terminal.
 int Fail(const Failure& failure) {
-  Print(stderr, QStringLiteral("orvix-send: %1\n").arg(Printable(failure.message)));
-  return failure.exitStatus;
+  return Console().Fail(failure.message, failure.exitStatus);
 }
 
 int Refuse(const QString& why) {
-  Print(stderr, QStringLiteral("orvix-send: %1\nTry 'orvix-send --help'.\n").arg(Printable(why)));
-  return EX_USAGE;
+  return Console().Refuse(why);
 }
 
 // Sends steps on the open port in order, stopping at a stop signal; returns the exit status.
@@ -72,18 +67,18 @@ int SendSteps(SerialPort& port, const std::vector<SendStep>& steps, const StopSi
                          .arg(written)
                          .arg(step.frame.size())
                          .arg(progress()),
-                     EX_IOERR});
+                     kExitIoError});
       }
     } catch (const SerialPortError& error) {
       return Fail({QStringLiteral("sending %1 failed [%2]; %3")
                        .arg(step.what, QString::fromStdString(error.what()), progress()),
-                   EX_IOERR});
+                   kExitIoError});
     }
     ++sent;
   }
   if (const int signal = stop.Received(); signal != 0) {
     return Fail({QStringLiteral("stopped by %1; %2")
-                     .arg(QString::fromLocal8Bit(strsignal(signal)), progress()),
+                     .arg(QString::fromLocal8Bit(StopSignals::NameOf(signal)), progress()),
                  128 + signal});
   }
   try {
@@ -91,29 +86,25 @@ int SendSteps(SerialPort& port, const std::vector<SendStep>& steps, const StopSi
   } catch (const SerialPortError& error) {
     return Fail({QStringLiteral("closing the port failed [%1]; %2")
                      .arg(QString::fromStdString(error.what()), progress()),
-                 EX_IOERR});
+                 kExitIoError});
   }
-  return EX_OK;
+  return kExitOk;
 }
 
 }  // namespace
 
 int main(int argc, char* argv[]) {
   // A lock file cut short by a file-size limit is a refused write, not the end of the program.
-  signal(SIGXFSZ, SIG_IGN);
-
-  QStringList arguments;
-  for (int i = 1; i < argc; ++i)
-    arguments << QString::fromLocal8Bit(argv[i]);
-  const SendCommandLine line = ParseSendCommandLine(arguments);
+  const SendCommandLine line = ParseSendCommandLine(StartProgram(argc, argv));
   const SettingsPlace place = DefaultSettingsPlace(RunningExecutablePath());
   switch (line.action) {
     case SendCommandLine::Action::Help:
-      Print(stdout, SendHelpText(PathToText(place.file)));
-      return EX_OK;
+      ProgramConsole::Print(stdout, SendHelpText(PathToText(place.file)));
+      return kExitOk;
     case SendCommandLine::Action::Version:
-      Print(stdout, QStringLiteral("orvix-send %1\n").arg(QLatin1String(kOrvixVersion)));
-      return EX_OK;
+      ProgramConsole::Print(stdout,
+                            QStringLiteral("orvix-send %1\n").arg(QLatin1String(kOrvixVersion)));
+      return kExitOk;
     case SendCommandLine::Action::Error:
       return Refuse(line.error);
     case SendCommandLine::Action::Send:
@@ -127,7 +118,7 @@ int main(int argc, char* argv[]) {
     steps = PlanSteps(line.actions, names);
   } catch (const ActionError& error) {
     const QString why = QString::fromStdString(error.what());
-    return error.GetKind() == ActionError::Kind::Usage ? Refuse(why) : Fail({why, EX_DATAERR});
+    return error.GetKind() == ActionError::Kind::Usage ? Refuse(why) : Fail({why, kExitDataError});
   }
   const std::string portName = line.port.toStdString();
   // A network port is connected to by its name; it names no device.
@@ -154,17 +145,17 @@ int main(int argc, char* argv[]) {
       // A running Orvix or orvixd that holds the port takes the frames through its socket.
       const Failure failure = OpeningFailure(line.port, device, error);
       std::unique_ptr<LircSocketSend> holder;
-      if (!network && (error.Code() == EBUSY || error.Code() == EWOULDBLOCK)) {
+      if (!network && error.Kind() == SerialErrorKind::kBusy) {
         holder = LircSocketSend::ToHolderOf(
             device, line.lircSocket ? std::optional(TextToPath(*line.lircSocket)) : std::nullopt);
       }
       if (!holder)
         return Fail(failure);
       const Failure sent = holder->Send(steps, stop);
-      return sent.exitStatus == EX_OK ? EX_OK : Fail(sent);
+      return sent.exitStatus == kExitOk ? kExitOk : Fail(sent);
     }
     return SendSteps(port, steps, stop);
   } catch (const std::exception& error) {
-    return Fail({QString::fromLocal8Bit(error.what()), EX_OSERR});
+    return Fail({QString::fromLocal8Bit(error.what()), kExitOsError});
   }
 }

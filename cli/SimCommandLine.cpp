@@ -1,6 +1,6 @@
 #include "cli/SimCommandLine.h"
 
-#include "cli/SingleValues.h"
+#include "cmdline/SingleValues.h"
 
 #include <QCommandLineParser>
 

@@ -1,6 +1,6 @@
 #include "daemon/DaemonCommandLine.h"
 
-#include "cli/SingleValues.h"
+#include "cmdline/SingleValues.h"
 
 #include <QCommandLineParser>
 

@@ -1,14 +1,16 @@
 // orvixd: holds the controller's port without a window and serves the lircd socket protocol.
 #include "OrvixVersion.h"
 #include "cli/OpeningFailure.h"
-#include "cli/PrintableText.h"
+#include "cmdline/ExitStatus.h"
+#include "cmdline/ProgramConsole.h"
+#include "cmdline/ProgramStart.h"
+#include "cmdline/StopSignals.h"
 #include "core/ControllerSession.h"
 #include "daemon/DaemonCommandLine.h"
 #include "daemon/FrameLogLine.h"
 #include "daemon/StderrReports.h"
 #include "link/SerialPortError.h"
 #include "lirc/LircSocketPath.h"
-#include "posix/StopSignals.h"
 #include "serve/LircService.h"
 #include "settings/ExecutablePath.h"
 #include "settings/IniFileError.h"
@@ -18,52 +20,27 @@
 #include <QCoreApplication>
 #include <QSocketNotifier>
 
-#include <signal.h>
-#include <sysexits.h>
-
 #include <cstdio>
 #include <optional>
 
-namespace {
-
-void Print(std::FILE* stream, const QString& text) {
-  const QByteArray bytes = text.toUtf8();
-  std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stream);
-  std::fflush(stream);
-}
-
-int Fail(const QString& why, int status) {
-  Print(stderr, QStringLiteral("orvixd: %1\n").arg(Printable(why)));
-  return status;
-}
-
-int Refuse(const QString& why) {
-  Print(stderr, QStringLiteral("orvixd: %1\nTry 'orvixd --help'.\n").arg(Printable(why)));
-  return EX_USAGE;
-}
-
-}  // namespace
-
 int main(int argc, char* argv[]) {
-  // A lock file or settings write cut short by a file-size limit is a refused write.
-  signal(SIGXFSZ, SIG_IGN);
-  // A client gone in the middle of a reply must not end the program.
-  signal(SIGPIPE, SIG_IGN);
-
-  QStringList arguments;
-  for (int i = 1; i < argc; ++i)
-    arguments << QString::fromLocal8Bit(argv[i]);
+  // A lock file or settings write cut short by a file-size limit is a refused write; a client
+  // gone in the middle of a reply does not end the program.
+  const QStringList arguments = StartProgram(argc, argv);
+  const ProgramConsole console(QStringLiteral("orvixd"), kExitUsage);
   const DaemonCommandLine line = ParseDaemonCommandLine(arguments);
   switch (line.action) {
     case DaemonCommandLine::Action::Help:
-      Print(stdout, DaemonHelpText(PathToText(DefaultSettingsPlace(RunningExecutablePath()).file),
-                                   PathToText(DefaultLircSocketPath())));
-      return EX_OK;
+      ProgramConsole::Print(
+          stdout, DaemonHelpText(PathToText(DefaultSettingsPlace(RunningExecutablePath()).file),
+                                 PathToText(DefaultLircSocketPath())));
+      return kExitOk;
     case DaemonCommandLine::Action::Version:
-      Print(stdout, QStringLiteral("orvixd %1\n").arg(QLatin1String(kOrvixVersion)));
-      return EX_OK;
+      ProgramConsole::Print(stdout,
+                            QStringLiteral("orvixd %1\n").arg(QLatin1String(kOrvixVersion)));
+      return kExitOk;
     case DaemonCommandLine::Action::Error:
-      return Refuse(line.error);
+      return console.Refuse(line.error);
     case DaemonCommandLine::Action::Serve:
       break;
   }
@@ -81,26 +58,28 @@ int main(int argc, char* argv[]) {
       inputs.settingsFile = TextToPath(*line.settings);
     StderrReports reports;
     ControllerSession session(inputs, reports);
-    QObject::connect(&session, &ControllerSession::FrameSent,
-                     [](const SentFrame& frame) { Print(stdout, FrameLogLine(frame) + u'\n'); });
+    QObject::connect(&session, &ControllerSession::FrameSent, [](const SentFrame& frame) {
+      ProgramConsole::Print(stdout, FrameLogLine(frame) + u'\n');
+    });
     try {
       session.OpenSettings();
     } catch (const std::exception& error) {
-      return Fail(QString::fromUtf8(error.what()), EX_CONFIG);
+      return console.Fail(QString::fromUtf8(error.what()), kExitConfig);
     }
 
     std::optional<int> openFailure;
     QObject::connect(
         &session, &ControllerSession::PortOpenFailed, [&](const std::exception& error) {
           const auto* serial = dynamic_cast<const SerialPortError*>(&error);
-          const Failure failure = serial ? OpeningFailure(line.port, session.PortDevice(), *serial)
-                                         : Failure{QString::fromUtf8(error.what()), EX_UNAVAILABLE};
-          Print(stderr, QStringLiteral("orvixd: %1\n").arg(Printable(failure.message)));
+          const Failure failure = serial
+                                      ? OpeningFailure(line.port, session.PortDevice(), *serial)
+                                      : Failure{QString::fromUtf8(error.what()), kExitUnavailable};
+          console.Tell(failure.message);
           openFailure = failure.exitStatus;
         });
     session.TogglePort();
     if (!session.PortOpen())
-      return openFailure.value_or(EX_UNAVAILABLE);
+      return openFailure.value_or(kExitUnavailable);
 
     LircServerOptions options;
     options.socketPath = line.lircSocket ? TextToPath(*line.lircSocket) : DefaultLircSocketPath();
@@ -110,22 +89,21 @@ int main(int argc, char* argv[]) {
     LircService service(session, options);
     std::optional<QString> problem;
     QObject::connect(&service, &LircService::Problem, [&](const QString& text) {
-      Print(stderr, QStringLiteral("orvixd: %1\n").arg(Printable(text)));
+      console.Tell(text);
       problem = text;
     });
     service.Start();
     if (problem)
-      return EX_UNAVAILABLE;
+      return kExitUnavailable;
     QString where = PathToText(options.socketPath);
     if (service.TcpPort() != 0)
       where += QStringLiteral(" and TCP port %1").arg(service.TcpPort());
-    Print(stderr, QStringLiteral("orvixd: %1 on %2\n")
-                      .arg(Printable(QString::fromStdString(session.PortName())), where));
+    console.Tell(QStringLiteral("%1 on %2").arg(QString::fromStdString(session.PortName()), where));
     if (stop.Received() == 0)
       QCoreApplication::exec();
   } catch (const std::exception& error) {
-    return Fail(QString::fromLocal8Bit(error.what()), EX_OSERR);
+    return console.Fail(QString::fromLocal8Bit(error.what()), kExitOsError);
   }
   // Asked to end by a signal: the server closed its socket and the port was let go.
-  return EX_OK;
+  return kExitOk;
 }

@@ -4,9 +4,9 @@
 #include "app/StatusBar.h"
 #include "core/ControllerSession.h"
 #include "core/Reports.h"
+#include "posix/PseudoTerminal.h"
 #include "settings/GbkText.h"
 #include "settings/PathText.h"
-#include "tests/support/PtyController.h"
 
 #include <QApplication>
 #include <QDir>
@@ -69,7 +69,7 @@ struct Bench {
   }
 
   QTemporaryDir folder;
-  PtyController com1;
+  PseudoTerminal com1;
   int sinceDrain = 0;
   SilentReports reports;
   StartupInputs inputs;

@@ -1,7 +1,7 @@
 #include "link/Frames.h"
 #include "link/HexText.h"
 #include "link/SerialPort.h"
-#include "tests/support/PtyController.h"
+#include "posix/PseudoTerminal.h"
 #include "tests/support/Ser2Net.h"
 
 #include <benchmark/benchmark.h>
@@ -18,7 +18,7 @@ std::string KeyFrame() {
   return HexToBytes(KeyFrameText(ByteToHex(100)));
 }
 
-void SendAndReceive(benchmark::State& state, SerialPort& port, PtyController& controller) {
+void SendAndReceive(benchmark::State& state, SerialPort& port, PseudoTerminal& controller) {
   const std::string frame = KeyFrame();
   for (auto _ : state) {
     port.Write(frame);
@@ -31,7 +31,7 @@ void SendAndReceive(benchmark::State& state, SerialPort& port, PtyController& co
 }
 
 void BM_FrameThroughPseudoTerminal(benchmark::State& state) {
-  PtyController controller;
+  PseudoTerminal controller;
   SerialPort port([&](const std::string&) { return controller.SlavePath(); });
   port.Open();
   SendAndReceive(state, port, controller);
@@ -42,7 +42,7 @@ void BM_FrameThroughSer2Net(benchmark::State& state, Ser2Net::Mode mode) {
     state.SkipWithError("ser2net is not installed");
     return;
   }
-  PtyController controller;
+  PseudoTerminal controller;
   Ser2Net server(controller.SlavePath(), mode);
   SerialPort port;
   port.SetPort(server.PortName());

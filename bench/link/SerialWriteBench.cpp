@@ -1,7 +1,7 @@
 #include "link/Frames.h"
 #include "link/HexText.h"
 #include "link/SerialPort.h"
-#include "tests/support/PtyController.h"
+#include "posix/PseudoTerminal.h"
 
 #include <benchmark/benchmark.h>
 
@@ -13,7 +13,7 @@
 // The program's own cost of sending one key frame: the write plus the check that the queue is
 // empty. A pseudo-terminal has no line speed, so what remains is the program's and the kernel's.
 static void BM_WriteKeyFrameToPseudoTerminal(benchmark::State& state) {
-  PtyController controller;
+  PseudoTerminal controller;
   SerialPort port([&](const std::string&) { return controller.SlavePath(); });
   port.Open();
   std::atomic<bool> stop = false;

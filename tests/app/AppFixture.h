@@ -4,7 +4,7 @@
 #include "app/KeyButton.h"
 #include "app/MainWindow.h"
 #include "core/ControllerSession.h"
-#include "tests/support/PtyController.h"
+#include "posix/PseudoTerminal.h"
 #include "tests/support/RecordingReports.h"
 
 #include <QByteArray>
@@ -122,8 +122,8 @@ class AppFixture : public ::testing::Test {
   QTemporaryDir folder;
   // The executable's path start-up gets: folder/Orvix unless a test places it elsewhere.
   std::filesystem::path executable;
-  PtyController com1;
-  PtyController com2;
+  PseudoTerminal com1;
+  PseudoTerminal com2;
   RecordingReports reports;
   std::unique_ptr<ControllerSession> session;
   std::unique_ptr<MainWindow> window;

@@ -303,7 +303,7 @@ TEST_F(MainWindowTest, TheChooserReadsThePortsAnewEachTimeItDropsDown) {
   QDir tree(folder.path());
   ASSERT_TRUE(tree.mkpath(QStringLiteral("sys/ttyUSB0/device")) &&
               tree.mkpath(QStringLiteral("dev")));
-  const auto plugIn = [&](const QString& name, const PtyController& line) {
+  const auto plugIn = [&](const QString& name, const PseudoTerminal& line) {
     ASSERT_TRUE(tree.mkpath(QStringLiteral("sys/%1/device").arg(name)));
     ASSERT_TRUE(QFile::link(QString::fromStdString(line.SlavePath()),
                             tree.filePath(QStringLiteral("dev/") + name)));
@@ -332,7 +332,7 @@ TEST_F(MainWindowTest, TheChooserReadsThePortsAnewEachTimeItDropsDown) {
   EXPECT_EQ(ui.portChooser->currentIndex(), -1);
 
   // An adapter plugged in after start appears; nothing is chosen by the refresh.
-  PtyController adapter;
+  PseudoTerminal adapter;
   plugIn(QStringLiteral("ttyACM0"), adapter);
   dropDown();
   EXPECT_EQ(listed(), QStringList({"ttyACM0", "ttyUSB0"}));

@@ -25,7 +25,7 @@ class PortOpening : public AppFixture {
 
   // Starts on port name while another program holds line, lets it go, then presses the toggle:
   // the line hears channel 1, once, and the keys show channel 1's names.
-  void FailedStartThenToggle(const std::string& name, PtyController& line) {
+  void FailedStartThenToggle(const std::string& name, PseudoTerminal& line) {
     StartupInputs inputs = Inputs();
     inputs.firstPort = name;
     SerialPort other([&line](const std::string&) { return line.SlavePath(); }, Roots());
@@ -107,8 +107,8 @@ TEST_F(PortOpening, WithNoChannelSelectedAnOpeningSendsNothing) {
 TEST_F(PortOpening, AFailedChannelFrameIsReportedAndThePortStaysOpen) {
   Start();
   ClickChannel(4);
-  Toggle();                            // close
-  PtyController* vanishing = nullptr;  // the line whose controller goes at the next opening
+  Toggle();                             // close
+  PseudoTerminal* vanishing = nullptr;  // the line whose controller goes at the next opening
   QObject::connect(session.get(), &ControllerSession::PortChanged, [this, &vanishing] {
     if (session->PortOpen() && vanishing != nullptr)
       std::exchange(vanishing, nullptr)->CloseMaster();
@@ -116,7 +116,7 @@ TEST_F(PortOpening, AFailedChannelFrameIsReportedAndThePortStaysOpen) {
   const struct {
     const char* how;
     std::function<void()> open;
-    PtyController* line;
+    PseudoTerminal* line;
   } cases[] = {
       {"toggle", [this] { Toggle(); }, &com1},
       {"chooser", [this] { ui.portChooser->setCurrentText(QStringLiteral("COM2")); }, &com2},

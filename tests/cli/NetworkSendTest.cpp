@@ -1,8 +1,8 @@
 // orvix-send and orvix-sim over the network: to a real ser2net in front of a pseudo-terminal, and
 // to orvix-sim serving a TCP port of its own. Loopback addresses only.
+#include "posix/PseudoTerminal.h"
 #include "settings/GbkText.h"
 #include "tests/cli/ChildProcess.h"
-#include "tests/support/PtyController.h"
 #include "tests/support/Ser2Net.h"
 
 #include <QFile>
@@ -28,7 +28,7 @@ class SendThroughSer2Net : public testing::TestWithParam<Ser2Net::Mode> {};
 TEST_P(SendThroughSer2Net, TheFramesArriveByteForByte) {
   if (Ser2Net::Program().empty())
     GTEST_SKIP() << "ser2net is not installed (scripts/install-deps.sh test installs it)";
-  PtyController controller;
+  PseudoTerminal controller;
   Ser2Net server(controller.SlavePath(), GetParam());
   QTemporaryDir folder;
   const RunResult run = RunProgram(

@@ -3,8 +3,8 @@
 #include "OrvixVersion.h"
 #include "link/PortLock.h"
 #include "link/TtyRoots.h"
+#include "posix/PseudoTerminal.h"
 #include "tests/cli/ChildProcess.h"
-#include "tests/support/PtyController.h"
 
 #include <QTemporaryDir>
 
@@ -74,7 +74,7 @@ TEST_F(OrvixProcessTest, RefusesWhatItDoesNotKnowBeforeAnyWindow) {
 // Under a file-size limit of 0, the lock file Orvix writes while opening the port is cut short:
 // that must not end the program.
 TEST_F(OrvixProcessTest, StartsOnThePortNamedAndSurvivesAFileSizeLimit) {
-  PtyController controller;
+  PseudoTerminal controller;
   ChildSetup setup;
   setup.environment = {{"QT_QPA_PLATFORM", "offscreen"}};
   bool lockFolder = false;
@@ -92,7 +92,7 @@ TEST_F(OrvixProcessTest, StartsOnThePortNamedAndSurvivesAFileSizeLimit) {
 // A TERM (or INT, HUP) ends Orvix as closing its window does: the port is let go, so the line is
 // not left in exclusive use and no lock file stays behind.
 TEST_F(OrvixProcessTest, ATermSignalLetsGoOfThePort) {
-  PtyController controller;
+  PseudoTerminal controller;
   ChildSetup setup;
   setup.environment = {{"QT_QPA_PLATFORM", "offscreen"}};
   ChildProcess orvix(program_, {"--port", controller.SlavePath()}, setup);
@@ -115,7 +115,7 @@ TEST_F(OrvixProcessTest, ATermSignalLetsGoOfThePort) {
 // While the window holds the port, lircd clients and orvix-send send through its socket.
 TEST_F(OrvixProcessTest, ServesTheLircdSocketWhileItHoldsThePort) {
   ASSERT_EQ(::access("/usr/bin/irsend", X_OK), 0) << "scripts/install-deps.sh test brings irsend";
-  PtyController controller;
+  PseudoTerminal controller;
   ChildSetup setup;
   setup.environment = {{"QT_QPA_PLATFORM", "offscreen"}};
   const std::string socket = folder_.filePath("run/lircd").toStdString();

@@ -1,10 +1,11 @@
 // orvix-send and orvix-sim as processes, against each other.
 #include "OrvixVersion.h"
+#include "cmdline/ExitStatus.h"
 #include "link/PortLock.h"
 #include "link/SerialPort.h"
+#include "posix/PseudoTerminal.h"
 #include "settings/GbkText.h"
 #include "tests/cli/ChildProcess.h"
-#include "tests/support/PtyController.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -17,7 +18,6 @@
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
-#include <sysexits.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -128,7 +128,7 @@ TEST_F(SendSimTest, WaitPausesBetweenFrames) {
 TEST_F(SendSimTest, ProgramKilledWhileHoldingTheLineLeavesItUsable) {
   ChildProcess holder(ORVIX_SEND, {"--port", link_, "key", "6", "wait", "600000"});
   EXPECT_EQ(NextFrame(), "key 3E 06 01 00 00 00 00 0D 按键 6（尚未选择通道）");
-  EXPECT_EQ(Send({"key", "7"}).status, EX_UNAVAILABLE) << "busy while held";
+  EXPECT_EQ(Send({"key", "7"}).status, kExitUnavailable) << "busy while held";
   holder.Signal(SIGKILL);
   EXPECT_EQ(holder.Wait(), 128 + SIGKILL);
   // The exclusive use the killed holder left behind ends once the simulator has seen it go.
@@ -136,7 +136,7 @@ TEST_F(SendSimTest, ProgramKilledWhileHoldingTheLineLeavesItUsable) {
   for (const Clock::time_point deadline = Clock::now() + std::chrono::seconds(5);
        Clock::now() < deadline; std::this_thread::sleep_for(std::chrono::milliseconds(20))) {
     sent = Send({"key", "8"});
-    if (sent.status != EX_UNAVAILABLE)
+    if (sent.status != kExitUnavailable)
       break;
   }
   EXPECT_EQ(sent.status, 0) << sent.err;
@@ -150,18 +150,18 @@ TEST_F(SendSimTest, FailuresExitWithTheirStatusAndSendNothing) {
     const char* message;  // the first line of standard error
   } cases[] = {
       {{"channel", "3", "hop", "1"},
-       EX_USAGE,
+       kExitUsage,
        "orvix-send: 'hop' is not an action: channel N|NAME, key N|NAME or wait MS"},
-      {{"key", "0"}, EX_USAGE, "orvix-send: key 0: keys are 1 to 100"},
-      {{"--speed", "1", "key", "1"}, EX_USAGE, "orvix-send: Unknown option 'speed'."},
+      {{"key", "0"}, kExitUsage, "orvix-send: key 0: keys are 1 to 100"},
+      {{"--speed", "1", "key", "1"}, kExitUsage, "orvix-send: Unknown option 'speed'."},
       {{"channel", "3", "key", "电"},
-       EX_DATAERR,
+       kExitDataError,
        "orvix-send: no key on channel 3（客厅） is named '电'; close: '电源' (37)"},
       {{"--port", "/nonexistent/port", "key", "1"},
-       EX_UNAVAILABLE,
+       kExitUnavailable,
        "orvix-send: port /nonexistent/port does not exist [Unable to open com port (Error: 2)]"},
       {{"--port", "dir/port", "key", "1"},
-       EX_USAGE,
+       kExitUsage,
        "orvix-send: 'dir/port' names no port: give COMn, a name under /dev or an absolute path"},
   };
   for (const auto& c : cases) {
@@ -219,7 +219,7 @@ TEST_F(SendSimTest, BusyPortAndNoPermission) {
     SerialPort holder([this](const std::string&) { return link_; }, roots);
     holder.Open();
     const RunResult busy = Send({"key", "1"});
-    EXPECT_EQ(busy.status, EX_UNAVAILABLE);
+    EXPECT_EQ(busy.status, kExitUnavailable);
     EXPECT_EQ(busy.err, "orvix-send: port " + link_ +
                             " is busy: another program holds it [Unable to open com port (Error: "
                             "16)]\n");
@@ -236,7 +236,7 @@ TEST_F(SendSimTest, BusyPortAndNoPermission) {
   }
   const RunResult refused = Send({"key", "1"}, setup);
   ::chmod(device.c_str(), before.st_mode & 07777);
-  EXPECT_EQ(refused.status, EX_NOPERM) << refused.err;
+  EXPECT_EQ(refused.status, kExitNoPermission) << refused.err;
   EXPECT_NE(refused.err.find("no permission to open port " + link_), std::string::npos)
       << refused.err;
 }
@@ -254,7 +254,7 @@ TEST_F(SendSimTest, FileSizeLimitNeitherKillsTheSenderNorStopsTheFrame) {
 // On a line with no simulator behind it to tidy up: Ctrl+C during a wait ends the send, and the
 // port is let go as on any ending (exclusive use ended, lock file removed).
 TEST(SendOnALine, CtrlCDuringAWaitStopsTheSendAndLetsGoOfThePort) {
-  PtyController controller;
+  PseudoTerminal controller;
   QTemporaryDir folder;
   const std::string link = folder.filePath("line").toStdString();
   controller.LinkAt(link);
@@ -276,11 +276,11 @@ TEST(SendOnALine, CtrlCDuringAWaitStopsTheSendAndLetsGoOfThePort) {
 }
 
 TEST(SendOnALine, EndsWithTheLineStalled) {
-  PtyController controller;
+  PseudoTerminal controller;
   ASSERT_GT(controller.FillLine(), 0u);
   const RunResult sent =
       RunProgram(ORVIX_SEND, {"--port", controller.SlavePath(), "key", "1", "key", "2"});
-  EXPECT_EQ(sent.status, EX_IOERR);
+  EXPECT_EQ(sent.status, kExitIoError);
   EXPECT_EQ(sent.err,
             "orvix-send: the line stalled: key 1 went out with 0 of 8 bytes within the write time "
             "limit; 0 of 2 frames sent\n");

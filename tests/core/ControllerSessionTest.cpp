@@ -3,10 +3,10 @@
 #include "link/Frames.h"
 #include "link/HexText.h"
 #include "link/SerialPortError.h"
+#include "posix/PseudoTerminal.h"
 #include "settings/GbkText.h"
 #include "settings/IniFile.h"
 #include "settings/PathText.h"
-#include "tests/support/PtyController.h"
 #include "tests/support/RecordingReports.h"
 
 #include <QDir>
@@ -71,8 +71,8 @@ class Session : public ::testing::Test {
   }
 
   QTemporaryDir folder;
-  PtyController com1;
-  PtyController com2;
+  PseudoTerminal com1;
+  PseudoTerminal com2;
   StartupInputs inputs;
   RecordingReports reports;
   std::unique_ptr<ControllerSession> session;

@@ -1,7 +1,7 @@
 #include "link/SerialPort.h"
 #include "link/SerialPortError.h"
 #include "link/private/NetworkLine.h"
-#include "tests/support/PtyController.h"
+#include "posix/PseudoTerminal.h"
 #include "tests/support/Ser2Net.h"
 
 #include <gtest/gtest.h>
@@ -91,7 +91,7 @@ class NetworkPortTest : public ::testing::TestWithParam<Mode> {
     port_.SetPort(server_->PortName());
   }
 
-  PtyController controller_;
+  PseudoTerminal controller_;
   std::unique_ptr<Ser2Net> server_;
   SerialPort port_ = NetworkOnlyPort();
 };

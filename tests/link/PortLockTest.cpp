@@ -1,7 +1,7 @@
 #include "link/PortLock.h"
 #include "link/SerialPortError.h"
 #include "link/private/SerialDevice.h"
-#include "tests/support/PtyController.h"
+#include "posix/PseudoTerminal.h"
 
 #include <QDir>
 #include <QFile>
@@ -121,7 +121,7 @@ class PortLockTest : public ::testing::Test {
   }
 
   QTemporaryDir dir_;
-  PtyController line_;
+  PseudoTerminal line_;
 };
 
 TEST_F(PortLockTest, LiveProcessesLockMakesThePortBusy) {

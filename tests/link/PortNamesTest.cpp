@@ -1,6 +1,6 @@
 #include "link/PortNames.h"
 #include "link/private/PortNamesAt.h"
-#include "tests/support/PtyController.h"
+#include "posix/PseudoTerminal.h"
 
 #include <QDir>
 #include <QFile>
@@ -127,7 +127,7 @@ class ListSerialPortsTest : public ::testing::Test {
   }
   TtyRoots Roots() const { return {tree_.Path("sys"), tree_.Path("dev")}; }
 
-  PtyController pty_;
+  PseudoTerminal pty_;
   FakeTree tree_;
 };
 

@@ -1,7 +1,7 @@
 #include "link/SerialPortError.h"
 #include "link/TtyRoots.h"
 #include "link/private/SerialDevice.h"
-#include "tests/support/PtyController.h"
+#include "posix/PseudoTerminal.h"
 
 #include <QDir>
 #include <QFile>
@@ -55,7 +55,7 @@ std::string DeviceNumber(const std::string& path) {
 }
 
 TEST(SerialDevice, ActiveConsoleIsRefusedAsBusy) {
-  PtyController line;
+  PseudoTerminal line;
   FakeTtyClass ttys;
   ttys.SetConsoles({{"tty0", "4:0"}, {"ttyFAKE", DeviceNumber(line.SlavePath())}});
   try {

@@ -1,6 +1,6 @@
 #include "link/SerialPort.h"
 #include "link/SerialPortError.h"
-#include "tests/support/PtyController.h"
+#include "posix/PseudoTerminal.h"
 
 #include <QTemporaryDir>
 
@@ -253,8 +253,8 @@ class SerialPortTest : public ::testing::Test {
   }
 
   QTemporaryDir missing_;
-  PtyController com1_;
-  PtyController com2_;
+  PseudoTerminal com1_;
+  PseudoTerminal com2_;
   SerialPort port_{Resolver(), Roots()};
   std::vector<bool> told_;
 };

@@ -2,7 +2,7 @@
 
 #include "core/ControllerSession.h"
 #include "core/StartupInputs.h"
-#include "tests/support/PtyController.h"
+#include "posix/PseudoTerminal.h"
 #include "tests/support/RecordingReports.h"
 
 #include <QString>
@@ -25,7 +25,7 @@ class SessionFixture {
   ControllerSession& Start();
 
   QTemporaryDir folder;
-  PtyController com1;
+  PseudoTerminal com1;
   StartupInputs inputs;
   RecordingReports reports;
   std::unique_ptr<ControllerSession> session;

@@ -6,7 +6,7 @@
 // The command gets ORVIX_WINE_COM1_RECEIVED, the Windows path of COM1's file. Exits with the
 // command's exit code, 2 when the lines cannot be set up.
 
-#include "tests/support/PtyController.h"
+#include "posix/PseudoTerminal.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -31,7 +31,7 @@ constexpr int kUsageError = 2;
 // Copies what the program sends on a line into a file until stopped; the file grows as bytes come.
 class LineRecorder {
  public:
-  LineRecorder(PtyController& line, const std::string& file) : line_(line) {
+  LineRecorder(PseudoTerminal& line, const std::string& file) : line_(line) {
     fd_ = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd_ < 0)
       throw std::runtime_error("cannot create " + file + ": " + strerror(errno));
@@ -62,14 +62,14 @@ class LineRecorder {
     }
   }
 
-  PtyController& line_;
+  PseudoTerminal& line_;
   int fd_ = -1;
   std::atomic<bool> stop_{false};
   std::thread thread_;
 };
 
 // Points the prefix's device name (com1) at the line, in place of a link a killed run left.
-void LinkPort(PtyController& line, const std::string& dosdevices, const std::string& name) {
+void LinkPort(PseudoTerminal& line, const std::string& dosdevices, const std::string& name) {
   const std::string link = dosdevices + "/" + name;
   ::unlink(link.c_str());
   line.LinkAt(link);
@@ -107,8 +107,8 @@ int main(int argc, char** argv) {
     return kUsageError;
   }
   try {
-    PtyController com1;
-    PtyController com2;
+    PseudoTerminal com1;
+    PseudoTerminal com2;
     com2.FillLine();
     LinkPort(com1, dosdevices, "com1");
     LinkPort(com2, dosdevices, "com2");

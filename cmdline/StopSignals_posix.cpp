@@ -1,9 +1,10 @@
-#include "posix/StopSignals.h"
+#include "cmdline/StopSignals.h"
 
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <string.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -74,4 +75,8 @@ bool StopSignals::Sleep(int ms) const noexcept {
     pollfd wake{readFd_, POLLIN, 0};
     ::poll(&wake, 1, int(left));
   }
+}
+
+std::string StopSignals::NameOf(int signal) {
+  return strsignal(signal);
 }

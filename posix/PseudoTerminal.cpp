@@ -1,31 +1,22 @@
-#include "tests/support/PtyController.h"
+#include "posix/PseudoTerminal.h"
 
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <stdlib.h>
-#include <string.h>
+#include <sys/inotify.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
-#include <stdexcept>
+#include <system_error>
 
 namespace {
 
 [[noreturn]] void Fail(const std::string& what) {
-  throw std::runtime_error(what + ": " + strerror(errno));
-}
-
-void MakeRaw(int fd) {
-  termios tio{};
-  if (tcgetattr(fd, &tio) != 0)
-    Fail("tcgetattr");
-  cfmakeraw(&tio);
-  tio.c_cflag |= CLOCAL | CREAD;
-  if (tcsetattr(fd, TCSANOW, &tio) != 0)
-    Fail("tcsetattr");
+  throw std::system_error(errno, std::generic_category(), what);
 }
 
 // Waits up to timeoutMs for fd to become ready for events; false on timeout or a hang-up alone.
@@ -39,49 +30,72 @@ bool WaitFor(int fd, short events, int timeoutMs) {
   }
 }
 
+void CloseKeepingErrno(int fd) {
+  const int error = errno;
+  ::close(fd);
+  errno = error;
+}
+
 }  // namespace
 
-PtyController::PtyController() {
+PseudoTerminal::PseudoTerminal() {
   master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (master_ < 0)
     Fail("posix_openpt");
+  // Read only when poll() says so, and never wait in read() itself.
+  fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
   char name[128] = {};
   if (grantpt(master_) != 0 || unlockpt(master_) != 0 || ptsname_r(master_, name, sizeof name)) {
-    const int error = errno;
-    ::close(master_);
-    errno = error;
-    Fail("pseudo-terminal slave");
+    CloseKeepingErrno(master_);
+    Fail("pseudo-terminal");
   }
   slavePath_ = name;
+  // Held for the whole run: a line whose last opener closes hangs up, and exclusive use left
+  // behind can only be ended through an opening made before it.
   slave_ = ::open(name, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (slave_ < 0) {
-    const int error = errno;
-    ::close(master_);
-    errno = error;
-    Fail("open " + slavePath_);
+    CloseKeepingErrno(master_);
+    Fail(slavePath_);
   }
-  // The slave's settings decide how the program's bytes are processed; the master is raw from
-  // birth, but say so anyway.
-  try {
-    MakeRaw(slave_);
-    MakeRaw(master_);
-  } catch (...) {
-    ::close(slave_);
-    ::close(master_);
-    throw;
+  termios tio{};
+  if (tcgetattr(slave_, &tio) != 0) {
+    CloseKeepingErrno(slave_);
+    CloseKeepingErrno(master_);
+    Fail("tcgetattr");
+  }
+  MakeRaw();
+  // Added after this process's own opening, so only other programs' openings count.
+  watch_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  if (watch_ >= 0 && inotify_add_watch(watch_, name, IN_OPEN | IN_CLOSE) < 0) {
+    ::close(watch_);
+    watch_ = -1;
   }
 }
 
-PtyController::~PtyController() {
+PseudoTerminal::~PseudoTerminal() {
   for (const std::string& link : links_)
     ::unlink(link.c_str());
-  if (slave_ >= 0)
-    ::close(slave_);
-  if (master_ >= 0)
-    ::close(master_);
+  if (watch_ >= 0)
+    ::close(watch_);
+  ::close(slave_);
+  CloseMaster();
 }
 
-std::string PtyController::Read(std::size_t expected, int timeoutMs) {
+std::string PseudoTerminal::TakeAvailable() {
+  char buffer[4096];
+  for (;;) {
+    const ssize_t n = ::read(master_, buffer, sizeof buffer);
+    if (n >= 0)
+      return std::string(buffer, std::size_t(n));
+    if (errno == EINTR)
+      continue;
+    if (errno == EAGAIN)
+      return {};
+    Fail("reading the line");
+  }
+}
+
+std::string PseudoTerminal::Read(std::size_t expected, int timeoutMs) {
   std::string bytes;
   if (master_ < 0)
     return bytes;
@@ -102,7 +116,7 @@ std::string PtyController::Read(std::size_t expected, int timeoutMs) {
   return bytes;
 }
 
-std::string PtyController::ReadAll(int quietMs) {
+std::string PseudoTerminal::ReadAll(int quietMs) {
   std::string bytes;
   if (master_ < 0)
     return bytes;
@@ -117,21 +131,46 @@ std::string PtyController::ReadAll(int quietMs) {
   return bytes;
 }
 
-void PtyController::Send(std::string_view bytes) {
+void PseudoTerminal::Send(std::string_view bytes) {
   std::size_t sent = 0;
   while (sent < bytes.size()) {
-    if (master_ < 0)
-      throw std::runtime_error("Send after CloseMaster");
-    const ssize_t n = ::write(master_, bytes.data() + sent, bytes.size() - sent);
-    if (n > 0) {
-      sent += std::size_t(n);
-    } else if (n < 0 && errno != EINTR && errno != EAGAIN) {
-      Fail("write to master");
+    if (master_ < 0) {
+      errno = EBADF;
+      Fail("sending after the controller's end was closed");
     }
+    const ssize_t n = ::write(master_, bytes.data() + sent, bytes.size() - sent);
+    if (n > 0)
+      sent += std::size_t(n);
+    else if (n < 0 && errno == EAGAIN)
+      WaitFor(master_, POLLOUT, 100);
+    else if (n < 0 && errno != EINTR)
+      Fail("writing to the line");
   }
 }
 
-std::size_t PtyController::FillLine() {
+void PseudoTerminal::NoteOpeners() noexcept {
+  if (watch_ < 0)
+    return;
+  alignas(inotify_event) char buffer[4096];
+  for (ssize_t n; (n = ::read(watch_, buffer, sizeof buffer)) > 0;) {
+    for (ssize_t at = 0; at < n;) {
+      const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+      if (event->mask & IN_OPEN)
+        ++openers_;
+      if ((event->mask & IN_CLOSE) && openers_ > 0)
+        --openers_;
+      at += ssize_t(sizeof(inotify_event) + event->len);
+    }
+  }
+  if (openers_ > 0)
+    return;
+  int exclusive = 0;
+  if (ioctl(slave_, TIOCGEXCL, &exclusive) == 0 && exclusive != 0)
+    ioctl(slave_, TIOCNXCL);
+  MakeRaw();
+}
+
+std::size_t PseudoTerminal::FillLine() {
   // The master keeps pulling from its queue for a moment after the first refusal; the line is
   // full once it has refused for a quiet spell.
   constexpr int kQuietMs = 200;
@@ -152,7 +191,7 @@ std::size_t PtyController::FillLine() {
   return filled;
 }
 
-std::size_t PtyController::QueueFiller(std::size_t count) {
+std::size_t PseudoTerminal::QueueFiller(std::size_t count) {
   constexpr int kWaitMs = 2000;
   if (!WaitFor(slave_, POLLOUT, kWaitMs))
     return 0;
@@ -161,14 +200,23 @@ std::size_t PtyController::QueueFiller(std::size_t count) {
   return n > 0 ? std::size_t(n) : 0;
 }
 
-void PtyController::CloseMaster() {
+void PseudoTerminal::CloseMaster() noexcept {
   if (master_ >= 0)
     ::close(master_);
   master_ = -1;
 }
 
-void PtyController::LinkAt(const std::string& linkPath) {
+void PseudoTerminal::LinkAt(const std::string& linkPath) {
   if (::symlink(slavePath_.c_str(), linkPath.c_str()) != 0)
     Fail("symlink " + linkPath);
   links_.push_back(linkPath);
+}
+
+void PseudoTerminal::MakeRaw() noexcept {
+  termios tio{};
+  if (tcgetattr(slave_, &tio) != 0)
+    return;
+  cfmakeraw(&tio);
+  tio.c_cflag |= CLOCAL | CREAD;
+  tcsetattr(slave_, TCSANOW, &tio);
 }

@@ -1,4 +1,4 @@
-#include "cli/SingleValues.h"
+#include "cmdline/SingleValues.h"
 
 QString SingleValuesProblem(const QCommandLineParser& parser,
                             std::initializer_list<const QCommandLineOption*> options) {

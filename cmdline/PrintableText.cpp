@@ -1,4 +1,4 @@
-#include "cli/PrintableText.h"
+#include "cmdline/PrintableText.h"
 
 QString Printable(QString text) {
   for (QChar& c : text) {

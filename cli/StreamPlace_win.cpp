@@ -1,0 +1,5 @@
+#include "cli/StreamPlace.h"
+
+std::string StreamPlace(std::FILE*) {
+  return "standard output";
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdio>
+#include <utility>
+
+// What a program says on its standard streams, its messages led by its name.
+class ProgramConsole {
+ public:
+  // name leads every message; usageStatus is what Refuse returns. Never throws.
+  ProgramConsole(QString name, int usageStatus) : name_(std::move(name)), usage_(usageStatus) {}
+
+  // Writes text to stream in the system's encoding and flushes. Never throws.
+  static void Print(std::FILE* stream, const QString& text);
+  // Prints "NAME: text" on standard error, control characters shown as "?". Never throws but for
+  // lack of memory.
+  void Tell(const QString& text) const;
+  // Tells text and returns status, for a failure that ends the program. Never throws but for lack
+  // of memory.
+  int Fail(const QString& text, int status) const {
+    Tell(text);
+    return status;
+  }
+  // Prints why the command line was refused and where help is; returns the usage status. Never
+  // throws but for lack of memory.
+  int Refuse(const QString& why) const;
+
+ private:
+  QString name_;
+  int usage_;
+};
