@@ -1,6 +1,5 @@
 #include "app/CommandLine.h"
 
-#include "OrvixVersion.h"
 #include "link/NetworkPortName.h"
 #include "link/PortNames.h"
 
@@ -101,8 +100,4 @@ QString HelpText(const QString& settingsFile) {
              "\n"
              "Channel and key names are kept in %1\n")
       .arg(settingsFile);
-}
-
-QString VersionText() {
-  return QStringLiteral("Orvix %1\n").arg(QLatin1String(kOrvixVersion));
 }

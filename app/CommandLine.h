@@ -31,6 +31,3 @@ QString LeftoverError(const QStringList& leftover);
 
 // Returns the text --help prints; settingsFile is where names are kept. Never throws.
 QString HelpText(const QString& settingsFile);
-
-// Returns the text --version prints. Never throws.
-QString VersionText();

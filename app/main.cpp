@@ -24,19 +24,10 @@ int main(int argc, char* argv[]) {
   const ProgramConsole console(QStringLiteral("Orvix"), 2);
   const CommandLine line = ParseCommandLine(arguments);
   // Help and version need no window, no display and no port.
-  switch (line.action) {
-    case CommandLine::Action::Help:
-      ProgramConsole::Print(
-          stdout, HelpText(PathToText(DefaultSettingsPlace(RunningExecutablePath()).file)));
-      return 0;
-    case CommandLine::Action::Version:
-      ProgramConsole::Print(stdout, VersionText());
-      return 0;
-    case CommandLine::Action::Error:
-      return console.Refuse(line.error);
-    case CommandLine::Action::Run:
-      break;
-  }
+  if (const auto answered = console.AnswerWithoutRun(line, [] {
+        return HelpText(PathToText(DefaultSettingsPlace(RunningExecutablePath()).file));
+      }))
+    return *answered;
 
   // The toolkit takes its own options (-platform, -style ...) from what Orvix left; it keeps
   // pointers into these for the whole run.

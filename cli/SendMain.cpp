@@ -1,5 +1,4 @@
 // orvix-send: command frames from the command line, on the port opened as Orvix opens it.
-#include "OrvixVersion.h"
 #include "cli/LircSocketSend.h"
 #include "cli/OpeningFailure.h"
 #include "cli/SendCommandLine.h"
@@ -97,19 +96,9 @@ int main(int argc, char* argv[]) {
   // A lock file cut short by a file-size limit is a refused write, not the end of the program.
   const SendCommandLine line = ParseSendCommandLine(StartProgram(argc, argv));
   const SettingsPlace place = DefaultSettingsPlace(RunningExecutablePath());
-  switch (line.action) {
-    case SendCommandLine::Action::Help:
-      ProgramConsole::Print(stdout, SendHelpText(PathToText(place.file)));
-      return kExitOk;
-    case SendCommandLine::Action::Version:
-      ProgramConsole::Print(stdout,
-                            QStringLiteral("orvix-send %1\n").arg(QLatin1String(kOrvixVersion)));
-      return kExitOk;
-    case SendCommandLine::Action::Error:
-      return Refuse(line.error);
-    case SendCommandLine::Action::Send:
-      break;
-  }
+  if (const auto answered =
+          Console().AnswerWithoutRun(line, [&] { return SendHelpText(PathToText(place.file)); }))
+    return *answered;
 
   const StoredNames names(line.settings ? IniFile(TextToPath(*line.settings))
                                         : IniFile(place.file, place.formerFile));

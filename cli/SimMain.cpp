@@ -1,6 +1,5 @@
 // orvix-sim: the infrared controller, played on a pseudo-terminal of its own or a loopback TCP
 // port.
-#include "OrvixVersion.h"
 #include "cli/FrameReporter.h"
 #include "cli/LoopbackServer.h"
 #include "cli/SimCommandLine.h"
@@ -65,20 +64,10 @@ int main(int argc, char* argv[]) {
   const SimCommandLine line = ParseSimCommandLine(StartProgram(argc, argv));
   const ProgramConsole console(QStringLiteral("orvix-sim"), kExitUsage);
   const SettingsPlace place = DefaultSettingsPlace(RunningExecutablePath());
-  switch (line.action) {
-    case SimCommandLine::Action::Help:
-      ProgramConsole::Print(
-          stdout, SimHelpText(QString::fromLocal8Bit(DefaultSimLink()), PathToText(place.file)));
-      return kExitOk;
-    case SimCommandLine::Action::Version:
-      ProgramConsole::Print(stdout,
-                            QStringLiteral("orvix-sim %1\n").arg(QLatin1String(kOrvixVersion)));
-      return kExitOk;
-    case SimCommandLine::Action::Error:
-      return console.Refuse(line.error);
-    case SimCommandLine::Action::Run:
-      break;
-  }
+  if (const auto answered = console.AnswerWithoutRun(line, [&] {
+        return SimHelpText(QString::fromLocal8Bit(DefaultSimLink()), PathToText(place.file));
+      }))
+    return *answered;
 
   try {
     const StopSignals stop;

@@ -1,5 +1,6 @@
 #include "cmdline/ProgramConsole.h"
 
+#include "OrvixVersion.h"
 #include "cmdline/PrintableText.h"
 
 #include <QByteArray>
@@ -20,4 +21,8 @@ void ProgramConsole::Tell(const QString& text) const {
 int ProgramConsole::Refuse(const QString& why) const {
   Print(stderr, QStringLiteral("%1: %2\nTry '%1 --help'.\n").arg(name_, Printable(why)));
   return usage_;
+}
+
+QString ProgramConsole::VersionLine() const {
+  return QStringLiteral("%1 %2\n").arg(name_, QLatin1String(kOrvixVersion));
 }

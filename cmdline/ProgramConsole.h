@@ -1,8 +1,11 @@
 #pragma once
 
+#include "cmdline/ExitStatus.h"
+
 #include <QString>
 
 #include <cstdio>
+#include <optional>
 #include <utility>
 
 // What a program says on its standard streams, its messages led by its name.
@@ -25,6 +28,27 @@ class ProgramConsole {
   // Prints why the command line was refused and where help is; returns the usage status. Never
   // throws but for lack of memory.
   int Refuse(const QString& why) const;
+  // Returns "NAME VERSION" and a line end. Never throws but for lack of memory.
+  QString VersionLine() const;
+
+  // Answers a command line (a parse result with action Help, Version or Error, and error) that
+  // asks for no run: prints helpText() or the version, or refuses. Returns the exit status, or
+  // none when the line asks for a run. Never throws but for lack of memory.
+  template <typename CommandLine, typename HelpText>
+  std::optional<int> AnswerWithoutRun(const CommandLine& line, HelpText helpText) const {
+    switch (line.action) {
+      case CommandLine::Action::Help:
+        Print(stdout, helpText());
+        return kExitOk;
+      case CommandLine::Action::Version:
+        Print(stdout, VersionLine());
+        return kExitOk;
+      case CommandLine::Action::Error:
+        return Refuse(line.error);
+      default:
+        return std::nullopt;
+    }
+  }
 
  private:
   QString name_;

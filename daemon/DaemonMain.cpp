@@ -1,5 +1,4 @@
 // orvixd: holds the controller's port without a window and serves the lircd socket protocol.
-#include "OrvixVersion.h"
 #include "cli/OpeningFailure.h"
 #include "cmdline/ExitStatus.h"
 #include "cmdline/ProgramConsole.h"
@@ -29,21 +28,11 @@ int main(int argc, char* argv[]) {
   const QStringList arguments = StartProgram(argc, argv);
   const ProgramConsole console(QStringLiteral("orvixd"), kExitUsage);
   const DaemonCommandLine line = ParseDaemonCommandLine(arguments);
-  switch (line.action) {
-    case DaemonCommandLine::Action::Help:
-      ProgramConsole::Print(
-          stdout, DaemonHelpText(PathToText(DefaultSettingsPlace(RunningExecutablePath()).file),
-                                 PathToText(DefaultLircSocketPath())));
-      return kExitOk;
-    case DaemonCommandLine::Action::Version:
-      ProgramConsole::Print(stdout,
-                            QStringLiteral("orvixd %1\n").arg(QLatin1String(kOrvixVersion)));
-      return kExitOk;
-    case DaemonCommandLine::Action::Error:
-      return console.Refuse(line.error);
-    case DaemonCommandLine::Action::Serve:
-      break;
-  }
+  if (const auto answered = console.AnswerWithoutRun(line, [] {
+        return DaemonHelpText(PathToText(DefaultSettingsPlace(RunningExecutablePath()).file),
+                              PathToText(DefaultLircSocketPath()));
+      }))
+    return *answered;
 
   QCoreApplication application(argc, argv);
   try {

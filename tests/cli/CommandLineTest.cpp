@@ -1,5 +1,4 @@
 // The command lines of Orvix, orvix-send and orvix-sim.
-#include "OrvixVersion.h"
 #include "app/CommandLine.h"
 #include "cli/SendCommandLine.h"
 #include "cli/SimCommandLine.h"
@@ -75,10 +74,9 @@ TEST(OrvixCommandLine, WhatTheToolkitLeavesIsRefused) {
   EXPECT_EQ(LeftoverError({"x"}), QStringLiteral("unexpected argument 'x'"));
 }
 
-TEST(OrvixCommandLine, HelpNamesTheSettingsFileAndVersionTheProjectsVersion) {
+TEST(OrvixCommandLine, HelpNamesTheSettingsFile) {
   EXPECT_TRUE(HelpText(QStringLiteral("/opt/orvix/SaveIRpatch.ini"))
                   .endsWith(QStringLiteral("kept in /opt/orvix/SaveIRpatch.ini\n")));
-  EXPECT_EQ(VersionText(), QStringLiteral("Orvix %1\n").arg(kOrvixVersion));
 }
 
 TEST(SendCommandLine, OptionsAnywhereAndActionsInOrder) {
