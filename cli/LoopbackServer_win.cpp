@@ -70,7 +70,7 @@ LoopbackServer::Ready LoopbackServer::Wait(int timeoutMs, const StopSignals& sto
     FD_SET(SOCKET(listen_), &readable);
     if (Connected())
       FD_SET(SOCKET(client_), &readable);
-    const timeval limit{slice / 1000, (slice % 1000) * 1000};
+    timeval limit{slice / 1000, (slice % 1000) * 1000};
     const int ready = ::select(0, &readable, nullptr, nullptr, &limit);
     if (ready == SOCKET_ERROR)
       Throw("select");
