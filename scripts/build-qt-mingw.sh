@@ -4,6 +4,7 @@
 # into a cache folder outside the build folders. A finished cache is reused while the source version
 # and the options below are the same. Prints the cache folder's path on its last line.
 # The first run takes about an hour on two cores.
+# With --cached-only, builds nothing: prints the folder when the cache is there, else exits 1.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 here=$(pwd)
@@ -24,6 +25,7 @@ if [ -f "$cache/.complete" ]; then
   echo "$cache"
   exit 0
 fi
+[ "${1:-}" != --cached-only ] || exit 1
 
 scripts/install-deps.sh qt-mingw
 

@@ -2,7 +2,8 @@
 # Builds and runs every test: a normal build (for /usr, with its install and its Debian package
 # checked, lintian included), a build with AddressSanitizer and UndefinedBehaviorSanitizer, the
 # Windows build of link/ and the settings layer with its tests under Wine (when mingw-w64 and Wine
-# are there), then the fuzz targets for a bounded time (when clang is there).
+# are there), the whole Windows program with its window tests under Wine (when Qt for MinGW was
+# built on this machine), then the fuzz targets for a bounded time (when clang is there).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh test
@@ -26,6 +27,10 @@ if command -v wine >/dev/null && command -v x86_64-w64-mingw32-g++-posix >/dev/n
 else
   echo "wine, mingw-w64 or the googletest sources not found: Windows tests skipped"
 fi
+
+echo "== the Windows program under Wine"
+# Only where Qt for MinGW was built before: building it takes about an hour.
+scripts/windows.sh --if-qt-cached
 
 if command -v clang++ >/dev/null; then
   echo "== fuzz targets"

@@ -1,12 +1,18 @@
 #!/usr/bin/env bash
 # Builds Orvix for 64-bit Windows on Debian: Qt for MinGW when its cache is missing (about an hour
 # the first time, scripts/build-qt-mingw.sh), then Orvix.exe, orvix-send.exe and orvix-sim.exe,
-# the portable zip and the installer in build-windows-mingw/, then runs the Windows tests under
-# Wine.
+# the portable zip and the installer in build-windows-mingw/, then runs the program's window
+# tests under Wine (tests/win/program/run.sh).
+# With --if-qt-cached, does nothing but say so when Qt for MinGW has not been built yet.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh windows
 
+if [ "${1:-}" = --if-qt-cached ] && ! scripts/build-qt-mingw.sh --cached-only >/dev/null; then
+  echo "Qt for MinGW is not built on this machine (scripts/build-qt-mingw.sh, about an hour):"
+  echo "the Windows program's window tests under Wine are skipped"
+  exit 0
+fi
+scripts/install-deps.sh windows
 ORVIX_QT_MINGW=$(scripts/build-qt-mingw.sh | tail -n 1)
 export ORVIX_QT_MINGW
 version=$(sed -n 's/^project(Orvix VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
@@ -37,3 +43,15 @@ size_kb=$(du -sk "$stage" | cut -f1)
 makensis -V2 -DVERSION="$version" -DSTAGE="$(realpath "$stage")" -DFILES="$(realpath "$files")" \
   -DSIZE_KB="$size_kb" -DOUTFILE="$(realpath "$build")/$name-setup.exe" packaging/windows/orvix.nsi
 ls -l "$build/$name.zip" "$build/$name-setup.exe"
+
+echo "== the program under Wine"
+# The controller's end of COM1, a program for this machine.
+cmake -S tests/win/host -B "$build/host" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$build/host" >/dev/null
+status=0
+tests/win/program/run.sh "$build" || status=$?
+if [ "$status" = 77 ]; then
+  echo "the program's tests under Wine were skipped: Wine cannot be sealed off here"
+elif [ "$status" != 0 ]; then
+  exit "$status"
+fi
