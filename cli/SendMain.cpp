@@ -1,6 +1,7 @@
 // orvix-send: command frames from the command line, on the port opened as Orvix opens it.
 #include "OrvixVersion.h"
 #include "cli/LircSocketSend.h"
+#include "cli/NamesTransfer.h"
 #include "cli/OpeningFailure.h"
 #include "cli/PrintableText.h"
 #include "cli/SendCommandLine.h"
@@ -96,6 +97,19 @@ int SendSteps(SerialPort& port, const std::vector<SendStep>& steps, const StopSi
   return EX_OK;
 }
 
+// Runs --export-names or --import-names on the settings file the line names.
+int TransferNames(const SendCommandLine& line, const SettingsPlace& place) {
+  IniFile settings =
+      line.settings ? IniFile(TextToPath(*line.settings)) : IniFile(place.file, place.formerFile);
+  const NamesTransfer done = line.action == SendCommandLine::Action::ExportNames
+                                 ? ExportNamesTo(settings, line.namesFile)
+                                 : ImportNamesFrom(settings, line.namesFile);
+  Print(stdout, done.output);
+  if (done.status != EX_OK)
+    return Fail({done.error, done.status});
+  return EX_OK;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -116,6 +130,9 @@ int main(int argc, char* argv[]) {
       return EX_OK;
     case SendCommandLine::Action::Error:
       return Refuse(line.error);
+    case SendCommandLine::Action::ExportNames:
+    case SendCommandLine::Action::ImportNames:
+      return TransferNames(line, place);
     case SendCommandLine::Action::Send:
       break;
   }
