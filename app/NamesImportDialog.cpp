@@ -33,6 +33,7 @@ NamesImportDialog::NamesImportDialog(ControllerSession& session, std::vector<Nam
                                     QStringLiteral("原名称"), QStringLiteral("新名称")});
   table->setEditTriggers(QAbstractItemView::NoEditTriggers);
   table->verticalHeader()->hide();
+  table->verticalHeader()->setDefaultSectionSize(18);
   for (int row = 0; row < static_cast<int>(changes_.size()); ++row) {
     const NameChange& change = changes_[static_cast<std::size_t>(row)];
     const QString cells[] = {

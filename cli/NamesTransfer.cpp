@@ -42,7 +42,7 @@ NamesTransfer ImportNamesFrom(IniFile& settings, const QString& file) {
             QStringLiteral("%1 refused, nothing stored: line %2: %3")
                 .arg(file)
                 .arg(error.Row())
-                .arg(QString::fromUtf8(error.what()))};
+                .arg(error.Why())};
   }
   QString output;
   for (const NameChange& change : changes) {

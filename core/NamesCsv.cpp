@@ -109,7 +109,9 @@ std::optional<int> NumberIn(const QString& number, int low, int high) {
 }  // namespace
 
 NamesCsvError::NamesCsvError(int row, const QString& why)
-    : std::runtime_error(QStringLiteral("第%1行：%2").arg(row).arg(why).toStdString()), row_(row) {}
+    : std::runtime_error(QStringLiteral("第%1行：%2").arg(row).arg(why).toStdString()),
+      row_(row),
+      why_(why) {}
 
 QByteArray NamesCsv(const IniSnapshot& settings) {
   QString csv = Header() + QStringLiteral("\r\n");

@@ -29,9 +29,12 @@ class NamesCsvError : public std::runtime_error {
   NamesCsvError(int row, const QString& why);
   // Returns the line number.
   int Row() const noexcept { return row_; }
+  // Returns why, without the line.
+  const QString& Why() const noexcept { return why_; }
 
  private:
   int row_;
+  QString why_;
 };
 
 // Returns the stored names of settings as UTF-8 CSV: the header "通道,按键,名称", then for each

@@ -89,7 +89,7 @@ TEST(NamesTransfer, ARefusedFileOrPlaceFailsWithItsReasonAndStoresNothing) {
   ASSERT_TRUE(WriteFile(csv, QStringLiteral("通道,按键,名称\r\n1,1,一\r\n1,200,二\r\n").toUtf8()));
   NamesTransfer done = ImportNamesFrom(settings, csv);
   EXPECT_EQ(done.status, EX_DATAERR);
-  EXPECT_TRUE(done.error.contains(QStringLiteral("line 3: 第3行：按键须为 1 到 100")))
+  EXPECT_TRUE(done.error.contains(QStringLiteral("line 3: 按键须为 1 到 100")))
       << done.error.toStdString();
   EXPECT_FALSE(QFile::exists(ini));
 
