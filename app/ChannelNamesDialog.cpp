@@ -1,5 +1,6 @@
 #include "app/ChannelNamesDialog.h"
 
+#include "app/CloseKeys.h"
 #include "app/EnterClicksButtons.h"
 #include "app/FramePlacer.h"
 #include "app/NameInput.h"
@@ -68,6 +69,7 @@ ChannelNamesDialog::ChannelNamesDialog(ControllerSession& session, Reports& repo
 
   connect(saveButton, &QPushButton::clicked, this, Guarded(reports_, [this] { SaveNames(); }));
   connect(exitButton, &QPushButton::clicked, this, Guarded(reports_, [this] { ExitDialog(); }));
+  CloseOnEscapeAndCtrlW(*this, [this] { ExitDialog(); });
 }
 
 void ChannelNamesDialog::ShowModeless() {

@@ -1,6 +1,8 @@
 #include "app/KeyButton.h"
 
+#include <QContextMenuEvent>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTextBoundaryFinder>
@@ -37,6 +39,18 @@ void KeyButton::changeEvent(QEvent* event) {
     room_ = -1;
     ShowName();
   }
+}
+
+void KeyButton::contextMenuEvent(QContextMenuEvent* event) {
+  emit MenuRequested(event->globalPos());
+}
+
+void KeyButton::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_F2 && event->modifiers() == Qt::NoModifier) {
+    emit RenameRequested();
+    return;
+  }
+  QPushButton::keyPressEvent(event);
 }
 
 void KeyButton::ShowName() {

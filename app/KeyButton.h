@@ -16,7 +16,15 @@ class KeyButton : public QPushButton {
   // Returns the key's full name.
   const QString& Name() const noexcept { return name_; }
 
+ signals:
+  // The operator asked for the key's context menu at globalPos.
+  void MenuRequested(const QPoint& globalPos);
+  // The operator pressed F2 on the key to name it.
+  void RenameRequested();
+
  protected:
+  void contextMenuEvent(QContextMenuEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void changeEvent(QEvent* event) override;
 

@@ -4,7 +4,9 @@
 #include "app/EnterClicksButtons.h"
 #include "app/GridArrowKeys.h"
 #include "app/KeyButton.h"
+#include "app/KeyNameDialog.h"
 #include "app/NameInput.h"
+#include "app/NamesImportDialog.h"
 #include "app/NetworkPortDialog.h"
 #include "app/OpenFailure.h"
 #include "app/PortChooser.h"
@@ -22,6 +24,7 @@
 #include "settings/SettingsNames.h"
 
 #include <QAction>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
@@ -120,7 +123,7 @@ void MainWindow::BuildLayout(const StartupInputs& inputs) {
   const int barHeight = statusBar_->sizeHint().height();
   statusBar_->setGeometry(0, kLayoutHeight, 953, barHeight);
   setFixedSize(953, kLayoutHeight + barHeight);
-  sendLogWindow_ = new SendLogWindow(session_.Log(), reports_, this);
+  sendLogWindow_ = new SendLogWindow(session_, reports_, this);
   sendLogWindow_->setObjectName(QStringLiteral("sendLogWindow"));
 
   auto* channelMenu = new QMenu(this);
@@ -129,7 +132,20 @@ void MainWindow::BuildLayout(const StartupInputs& inputs) {
   editChannelNames->setObjectName(QStringLiteral("editChannelNamesAction"));
   QAction* showSendLog = channelMenu->addAction(QStringLiteral("发送记录"));
   showSendLog->setObjectName(QStringLiteral("showSendLogAction"));
+  channelMenu->addSeparator();
+  QAction* exportNames = channelMenu->addAction(QStringLiteral("导出名称…"));
+  exportNames->setObjectName(QStringLiteral("exportNamesAction"));
+  QAction* importNames = channelMenu->addAction(QStringLiteral("导入名称…"));
+  importNames->setObjectName(QStringLiteral("importNamesAction"));
   channelList_->SetPopupMenu(channelMenu);
+
+  // Naming a key this way sends nothing: names can be prepared before a controller is attached.
+  keyMenu_ = new QMenu(this);
+  keyMenu_->setObjectName(QStringLiteral("keyMenu"));
+  QAction* renameKey = keyMenu_->addAction(QStringLiteral("重命名…"));
+  renameKey->setObjectName(QStringLiteral("renameKeyAction"));
+  connect(renameKey, &QAction::triggered, this,
+          [this, renameKey] { ShowKeyNameDialog(renameKey->data().toInt()); });
 
   enterClicks_->Add(*portToggle_);
   enterClicks_->Add(*renameButton_);
@@ -143,6 +159,10 @@ void MainWindow::BuildLayout(const StartupInputs& inputs) {
           Guarded(reports_, [this] { ShowChannelNamesDialog(); }));
   connect(showSendLog, &QAction::triggered, this,
           Guarded(reports_, [this] { sendLogWindow_->ShowModeless(); }));
+  connect(exportNames, &QAction::triggered, this,
+          Guarded(reports_, [this] { AskAndExportNames(); }));
+  connect(importNames, &QAction::triggered, this,
+          Guarded(reports_, [this] { AskAndImportNames(); }));
   connect(portChooser_, &PortChooser::Chosen, this, [this](const std::string& name) {
     RunGuarded(reports_, [&] { session_.ChoosePort(name); });
   });
@@ -205,6 +225,11 @@ void MainWindow::BuildKeyPad() {
       enterClicks_->Add(*key);
       connect(key, &QPushButton::clicked, this,
               Guarded(reports_, [this, n] { session_.PressKey(n); }));
+      connect(key, &KeyButton::MenuRequested, this, [this, n](const QPoint& globalPos) {
+        keyMenu_->actions().constFirst()->setData(n);
+        keyMenu_->popup(globalPos);
+      });
+      connect(key, &KeyButton::RenameRequested, this, [this, n] { ShowKeyNameDialog(n); });
     }
   }
   new GridArrowKeys(std::vector<QWidget*>(keys_.begin() + 1, keys_.end()), 10, keyPadBox_);
@@ -295,6 +320,29 @@ void MainWindow::TypeNetworkPort() {
     return;
   portChooser_->Select(ask.Name());
   session_.ChoosePort(ask.Name());
+}
+
+void MainWindow::AskAndExportNames() {
+  const QString path =
+      QFileDialog::getSaveFileName(this, QStringLiteral("导出名称"), QStringLiteral("名称.csv"),
+                                   QStringLiteral("CSV 文件 (*.csv);;所有文件 (*)"));
+  if (!path.isEmpty())
+    ExportNamesFile(session_, path, reports_);
+}
+
+void MainWindow::AskAndImportNames() {
+  const QString path =
+      QFileDialog::getOpenFileName(this, QStringLiteral("导入名称"), QString(),
+                                   QStringLiteral("CSV 文件 (*.csv);;所有文件 (*)"));
+  if (!path.isEmpty())
+    PreviewNamesImport(session_, path, reports_, this);
+}
+
+void MainWindow::ShowKeyNameDialog(int n) {
+  auto* box = new KeyNameDialog(session_, n, reports_, this);
+  box->setObjectName(QStringLiteral("keyNameDialog"));
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  box->open();
 }
 
 void MainWindow::ShowChannelNamesDialog() {

@@ -14,6 +14,7 @@ class KeyButton;
 class PortChooser;
 class PortLamp;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class RadioList;
 class Reports;
@@ -61,6 +62,9 @@ class MainWindow : public QWidget {
   void FocusFirstControl();
   void TypeNetworkPort();
   void ShowChannelNamesDialog();
+  void ShowKeyNameDialog(int n);
+  void AskAndExportNames();
+  void AskAndImportNames();
 
   ControllerSession& session_;
   Reports& reports_;
@@ -78,5 +82,7 @@ class MainWindow : public QWidget {
   std::array<KeyButton*, 101> keys_{};
   ChannelNamesDialog* channelNamesDialog_ = nullptr;
   EnterClicksButtons* enterClicks_ = nullptr;
+  // The keys' context menu; its item's data is the key it was opened on.
+  QMenu* keyMenu_ = nullptr;
   bool shownBefore_ = false;
 };

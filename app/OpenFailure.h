@@ -24,8 +24,8 @@ struct OpenFailure {
 OpenFailure DescribeOpenFailure(const QString& port, const QString& device,
                                 const SerialPortError& error, const DeviceRoots& roots);
 
-// Returns the cause in the operator's words, worded from its kind, with the port: busy (and by
-// which process), no permission (with the group to join), no such device, a host without address,
-// or the serial layer's message. Never throws
-// but for lack of memory.
+// Returns the cause in the operator's words, worded from its kind, with the port: the machine's
+// console, busy (and by which process), no permission (with the group to join, or a udev rule when
+// only root may open it), no such device, a network fault for a network port, or the serial
+// layer's message. Never throws but for lack of memory.
 QString OpenFailureText(const OpenFailure& failure);

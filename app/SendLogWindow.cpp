@@ -1,13 +1,16 @@
 #include "app/SendLogWindow.h"
 
+#include "app/CloseKeys.h"
 #include "app/EnterClicksButtons.h"
 #include "app/ShowModeless.h"
 #include "app/WindowLook.h"
+#include "core/ControllerSession.h"
 #include "core/Guarded.h"
 #include "core/Reports.h"
 #include "core/SendLog.h"
 
 #include <QAbstractTableModel>
+#include <QCheckBox>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -16,8 +19,6 @@
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
-
-#include <utility>
 
 namespace {
 
@@ -76,8 +77,8 @@ class SendLogModel : public QAbstractTableModel {
 
 }  // namespace
 
-SendLogWindow::SendLogWindow(const SendLog& log, Reports& reports, QWidget* parent)
-    : QWidget(parent, Qt::Window), log_(log), reports_(reports) {
+SendLogWindow::SendLogWindow(ControllerSession& session, Reports& reports, QWidget* parent)
+    : QWidget(parent, Qt::Window), session_(session), log_(session.Log()), reports_(reports) {
   setWindowTitle(QStringLiteral("发送记录"));
   setAttribute(Qt::WA_QuitOnClose, false);
   ApplyWindowLook(*this);
@@ -92,16 +93,16 @@ SendLogWindow::SendLogWindow(const SendLog& log, Reports& reports, QWidget* pare
   table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   table_->verticalHeader()->setDefaultSectionSize(18);
   table_->horizontalHeader()->setStretchLastSection(true);
-  for (const auto& [column, width] :
-       {std::pair{0, 90}, {1, 70}, {2, 40}, {3, 110}, {4, 70}, {5, 110}, {6, 170}, {7, 90}}) {
-    table_->setColumnWidth(column, width);
-  }
   saveButton_ = new QPushButton(QStringLiteral("保存为 CSV…"), this);
   saveButton_->setObjectName(QStringLiteral("saveLogButton"));
   saveButton_->setAutoDefault(false);
   (new EnterClicksButtons(this))->Add(*saveButton_);
 
+  logToFile_ = new QCheckBox(QStringLiteral("记录到文件"), this);
+  logToFile_->setObjectName(QStringLiteral("logToFileCheck"));
+
   auto* buttons = new QHBoxLayout;
+  buttons->addWidget(logToFile_);
   buttons->addStretch();
   buttons->addWidget(saveButton_);
   auto* layout = new QVBoxLayout(this);
@@ -109,6 +110,10 @@ SendLogWindow::SendLogWindow(const SendLog& log, Reports& reports, QWidget* pare
   layout->addLayout(buttons);
 
   connect(saveButton_, &QPushButton::clicked, this, Guarded(reports_, [this] { AskAndSave(); }));
+  CloseOnEscapeAndCtrlW(*this, [this] { hide(); });
+  connect(logToFile_, &QCheckBox::clicked, this, &SendLogWindow::LogToFileToggled);
+  connect(&session_, &ControllerSession::LogFileChanged, this, &SendLogWindow::ShowLogFile);
+  ShowLogFile();
 }
 
 void SendLogWindow::ShowModeless() {
@@ -133,6 +138,8 @@ void SendLogWindow::CatchUp() {
     return;
   catchUpPending_ = false;
   static_cast<SendLogModel*>(model_)->Reset();
+  // Long channel and key names stay readable; the header measures a bounded sample of rows.
+  table_->resizeColumnsToContents();
   table_->scrollToBottom();
 }
 
@@ -142,6 +149,35 @@ void SendLogWindow::AskAndSave() {
       QStringLiteral("CSV 文件 (*.csv);;所有文件 (*)"));
   if (!path.isEmpty())
     SaveCsv(path);
+}
+
+void SendLogWindow::LogToFileToggled(bool on) {
+  QString path;
+  if (on) {
+    path = QFileDialog::getSaveFileName(
+        this, QStringLiteral("记录到文件"), QStringLiteral("发送记录.csv"),
+        QStringLiteral("CSV 文件 (*.csv);;所有文件 (*)"), nullptr,
+        QFileDialog::DontConfirmOverwrite);  // frames are appended, nothing is overwritten
+    if (path.isEmpty()) {
+      ShowLogFile();
+      return;
+    }
+  }
+  LogToFile(path);
+}
+
+bool SendLogWindow::LogToFile(const QString& path) {
+  bool done = false;
+  RunGuarded(reports_, [&] { done = session_.SetLogFile(path); });
+  ShowLogFile();
+  return done;
+}
+
+void SendLogWindow::ShowLogFile() {
+  const QString path = session_.LogFilePath();
+  logToFile_->setChecked(!path.isEmpty());
+  logToFile_->setToolTip(path.isEmpty() ? QStringLiteral("把每一帧追加到一个 CSV 文件")
+                                        : QStringLiteral("正在追加到 %1").arg(path));
 }
 
 bool SendLogWindow::SaveCsv(const QString& path) {

@@ -2,20 +2,22 @@
 
 #include <QWidget>
 
+class ControllerSession;
 class QAbstractTableModel;
+class QCheckBox;
 class QPushButton;
 class QTableView;
 class Reports;
 class SendLog;
 
-// The modeless window "发送记录": every frame of the log, newest last, and a button that saves the
-// log as CSV through a file dialog.
+// The modeless window "发送记录": every frame of the log, newest last, a button that saves the
+// log as CSV through a file dialog, and "记录到文件", which appends every frame to a CSV file.
 class SendLogWindow : public QWidget {
   Q_OBJECT
 
  public:
-  // A hidden window over log; log and reports must outlive it. Never throws.
-  SendLogWindow(const SendLog& log, Reports& reports, QWidget* parent = nullptr);
+  // A hidden window over session's log; session and reports must outlive it. Never throws.
+  SendLogWindow(ControllerSession& session, Reports& reports, QWidget* parent = nullptr);
 
   // Shows the window up to date, or only raises it when shown. Never throws.
   void ShowModeless();
@@ -26,6 +28,9 @@ class SendLogWindow : public QWidget {
   // Writes the log as CSV to path; on failure shows why in the plain box and returns false.
   // Never throws.
   bool SaveCsv(const QString& path);
+  // Appends every frame from now on to the CSV file at path (empty: to no file) through the
+  // session; on failure shows why and returns false. Never throws.
+  bool LogToFile(const QString& path);
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -33,9 +38,13 @@ class SendLogWindow : public QWidget {
  private:
   void CatchUp();
   void AskAndSave();
+  void LogToFileToggled(bool on);
+  void ShowLogFile();
 
   QTableView* table_ = nullptr;
   QPushButton* saveButton_ = nullptr;
+  QCheckBox* logToFile_ = nullptr;
+  ControllerSession& session_;
   const SendLog& log_;
   Reports& reports_;
   QAbstractTableModel* model_ = nullptr;

@@ -11,7 +11,11 @@ SendCommandLine ParseSendCommandLine(const QStringList& arguments) {
   const QCommandLineOption socket(QStringLiteral("lirc-socket"), QString(), QStringLiteral("PATH"));
   const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
   const QCommandLineOption version(QStringList{QStringLiteral("v"), QStringLiteral("version")});
-  parser.addOptions({port, settings, socket, help, version});
+  const QCommandLineOption exportNames(QStringLiteral("export-names"), QString(),
+                                       QStringLiteral("FILE"));
+  const QCommandLineOption importNames(QStringLiteral("import-names"), QString(),
+                                       QStringLiteral("FILE"));
+  parser.addOptions({port, settings, socket, help, version, exportNames, importNames});
 
   SendCommandLine line;
   // The parser takes the first argument for the program's name.
@@ -20,7 +24,7 @@ SendCommandLine ParseSendCommandLine(const QStringList& arguments) {
     line.error = parser.errorText();
     return line;
   }
-  line.error = SingleValuesProblem(parser, {&port, &settings, &socket});
+  line.error = SingleValuesProblem(parser, {&port, &settings, &socket, &exportNames, &importNames});
   if (!line.error.isEmpty()) {
     line.action = SendCommandLine::Action::Error;
     return line;
@@ -40,6 +44,21 @@ SendCommandLine ParseSendCommandLine(const QStringList& arguments) {
   if (parser.isSet(socket))
     line.lircSocket = parser.value(socket);
   line.actions = parser.positionalArguments();
+  if (parser.isSet(exportNames) || parser.isSet(importNames)) {
+    if (parser.isSet(exportNames) && parser.isSet(importNames)) {
+      line.action = SendCommandLine::Action::Error;
+      line.error = QStringLiteral("give --export-names or --import-names, not both");
+    } else if (!line.actions.isEmpty()) {
+      line.action = SendCommandLine::Action::Error;
+      line.error = QStringLiteral("--export-names and --import-names send nothing: give no action");
+    } else {
+      const bool exporting = parser.isSet(exportNames);
+      line.action =
+          exporting ? SendCommandLine::Action::ExportNames : SendCommandLine::Action::ImportNames;
+      line.namesFile = parser.value(exporting ? exportNames : importNames);
+    }
+    return line;
+  }
   if (line.actions.isEmpty()) {
     line.action = SendCommandLine::Action::Error;
     line.error = QStringLiteral("nothing to send: give at least one action");
@@ -50,6 +69,7 @@ SendCommandLine ParseSendCommandLine(const QStringList& arguments) {
 QString SendHelpText(const QString& defaultSettings) {
   return QStringLiteral(
              "Usage: orvix-send [--port NAME] [--settings FILE] [--lirc-socket PATH] ACTION...\n"
+             "       orvix-send [--settings FILE] --export-names CSV | --import-names CSV\n"
              "Sends command frames to the infrared controller, as Orvix does, one per action, in\n"
              "order. Actions:\n"
              "  channel N|NAME  select channel N (1 to 8), or the channel stored under NAME\n"
@@ -69,6 +89,12 @@ QString SendHelpText(const QString& defaultSettings) {
              "                   tcp://HOST:PORT (raw TCP, the server's line settings) or\n"
              "                   rfc2217://HOST:PORT (Telnet with RFC 2217: 9600 8N1 set by us)\n"
              "  --settings FILE  read names from FILE; default %1\n"
+             "  --export-names CSV  write the 8 channel names and 800 key names to CSV (UTF-8,\n"
+             "                   columns 通道,按键,名称; the key empty for a channel's name)\n"
+             "  --import-names CSV  store the names CSV gives, listing each change, all in one\n"
+             "                   replacement of the settings file or none; a name the settings\n"
+             "                   file cannot hold (not GBK, or longer than 2047 bytes) refuses\n"
+             "                   the file with its line number\n"
              "  --lirc-socket PATH  when a running Orvix or orvixd holds the port, send through\n"
              "                   its lircd socket PATH (default $XDG_RUNTIME_DIR/orvix/lircd):\n"
              "                   keys go out on the channel of the channel action before them\n"

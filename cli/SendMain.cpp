@@ -1,5 +1,6 @@
 // orvix-send: command frames from the command line, on the port opened as Orvix opens it.
 #include "cli/LircSocketSend.h"
+#include "cli/NamesTransfer.h"
 #include "cli/OpeningFailure.h"
 #include "cli/SendCommandLine.h"
 #include "cli/SendPlan.h"
@@ -90,6 +91,19 @@ int SendSteps(SerialPort& port, const std::vector<SendStep>& steps, const StopSi
   return kExitOk;
 }
 
+// Runs --export-names or --import-names on the settings file the line names.
+int TransferNames(const SendCommandLine& line, const SettingsPlace& place) {
+  IniFile settings =
+      line.settings ? IniFile(TextToPath(*line.settings)) : IniFile(place.file, place.formerFile);
+  const NamesTransfer done = line.action == SendCommandLine::Action::ExportNames
+                                 ? ExportNamesTo(settings, line.namesFile)
+                                 : ImportNamesFrom(settings, line.namesFile);
+  ProgramConsole::Print(stdout, done.output);
+  if (done.status != kExitOk)
+    return Fail({done.error, done.status});
+  return kExitOk;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -99,6 +113,9 @@ int main(int argc, char* argv[]) {
   if (const auto answered =
           Console().AnswerWithoutRun(line, [&] { return SendHelpText(PathToText(place.file)); }))
     return *answered;
+  if (line.action == SendCommandLine::Action::ExportNames ||
+      line.action == SendCommandLine::Action::ImportNames)
+    return TransferNames(line, place);
 
   const StoredNames names(line.settings ? IniFile(TextToPath(*line.settings))
                                         : IniFile(place.file, place.formerFile));

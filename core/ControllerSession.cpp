@@ -2,6 +2,7 @@
 
 #include "core/Guarded.h"
 #include "core/Reports.h"
+#include "core/SendLogFile.h"
 #include "core/StorableName.h"
 #include "core/private/UsedNetworkPorts.h"
 #include "link/Frames.h"
@@ -73,13 +74,8 @@ void ControllerSession::OpenSettings() {
   emit UsedNetworkPortsChanged();
   PrepareSettingsPlace(place);
 
+  LoadChannelLabels();
   const IniSnapshot settings = settingsFile_->Snapshot();
-  QStringList labels;
-  for (int k = 0; k < kChannelCount; ++k) {
-    const QByteArray name = settings.ReadString(ChannelNamesSection(), ChannelNameEntry(k), "");
-    labels << (name.isEmpty() ? DefaultChannelLabel(k + 1) : FromGbk(name));
-  }
-  channelLabels_ = labels;
   // The keys' first names: read while no channel is selected, an empty one shown empty.
   const QByteArray section = KeyNamesSection(channel_);
   for (int n = 1; n <= kKeyCount; ++n) {
@@ -87,6 +83,36 @@ void ControllerSession::OpenSettings() {
         FromGbk(settings.ReadString(section, KeyNameEntry(n), DefaultKeyName(n).toLatin1()));
   }
   emit NamesLoaded();
+  OpenRememberedLogFile();
+}
+
+void ControllerSession::OpenRememberedLogFile() {
+  const QByteArray path = settingsFile_->ReadString(SendLogSection(), SendLogFileEntry(), "");
+  if (path.isEmpty())
+    return;
+  try {
+    logFile_ = std::make_unique<SendLogFile>(FromGbk(path));
+  } catch (const std::runtime_error& error) {
+    reports_.ShowMessage(QString::fromStdString(error.what()));
+  }
+  emit LogFileChanged();
+}
+
+bool ControllerSession::SetLogFile(const QString& path) {
+  const std::optional<QByteArray> stored =
+      path.isEmpty() ? std::optional<QByteArray>(QByteArray()) : NameToGbk(path, reports_);
+  if (!stored)
+    return false;
+  std::unique_ptr<SendLogFile> file =
+      path.isEmpty() ? nullptr : std::make_unique<SendLogFile>(path);
+  settingsFile_->WriteString(SendLogSection(), SendLogFileEntry(), *stored);
+  logFile_ = std::move(file);
+  emit LogFileChanged();
+  return true;
+}
+
+QString ControllerSession::LogFilePath() const {
+  return logFile_ ? logFile_->Path() : QString();
 }
 
 void ControllerSession::PressKey(int n) {
@@ -239,9 +265,9 @@ bool ControllerSession::SendFrame(Origin origin, const QString& client, const st
   frame.origin = origin;
   frame.client = client;
   if (!port_->Connected()) {
-    // Shown, not logged: nothing reached the line.
+    // Logged all the same: the log answers "what did I press", sent or not.
     frame.outcome = SentFrame::Outcome::kNotOpen;
-    emit FrameSent(frame);
+    Record(frame);
     throw SerialPortError(SerialStep::kPortNotOpen);
   }
   try {
@@ -261,7 +287,43 @@ bool ControllerSession::SendFrame(Origin origin, const QString& client, const st
 void ControllerSession::Record(const SentFrame& frame) {
   emit FrameSent(frame);
   sendLog_.Append(frame);
+  if (logFile_) {
+    try {
+      logFile_->Append(frame);
+    } catch (const std::runtime_error& error) {
+      // Given up for this run, said once; the file stays remembered for the next.
+      logFile_.reset();
+      emit LogFileChanged();
+      reports_.ShowMessage(QString::fromStdString(error.what()));
+    }
+  }
   emit FrameLogged();
+}
+
+void ControllerSession::LoadChannelLabels() {
+  const IniSnapshot settings = settingsFile_->Snapshot();
+  QStringList labels;
+  for (int k = 0; k < kChannelCount; ++k) {
+    const QByteArray name = settings.ReadString(ChannelNamesSection(), ChannelNameEntry(k), "");
+    labels << (name.isEmpty() ? DefaultChannelLabel(k + 1) : FromGbk(name));
+  }
+  channelLabels_ = labels;
+}
+
+QByteArray ControllerSession::ExportNames() const {
+  return NamesCsv(settingsFile_->Snapshot());
+}
+
+std::vector<NameChange> ControllerSession::NamesImportChanges(const QByteArray& csv) const {
+  return NamesChanges(settingsFile_->Snapshot(), ParseNamesCsv(csv));
+}
+
+void ControllerSession::ImportNames(const std::vector<NameChange>& changes) {
+  StoreNames(*settingsFile_, changes);
+  LoadChannelLabels();
+  emit ChannelLabelsChanged();
+  if (channel_ >= 0)
+    LoadKeyNames();
 }
 
 void ControllerSession::LoadKeyNames() {
@@ -275,14 +337,20 @@ void ControllerSession::LoadKeyNames() {
 }
 
 void ControllerSession::RenameCurrentKey(const QString& text) {
-  if (!currentKey_)
-    return;
+  if (currentKey_)
+    RenameKey(*currentKey_, text);
+}
+
+bool ControllerSession::RenameKey(int n, const QString& text) {
+  if (n < 1 || n > kKeyCount)
+    throw std::invalid_argument("no such key: " + std::to_string(n));
   const std::optional<QByteArray> name = NameToGbk(text, reports_);
   if (!name)
-    return;
-  settingsFile_->WriteString(KeyNamesSection(channel_), KeyNameEntry(*currentKey_), *name);
-  keyNames_[static_cast<std::size_t>(*currentKey_)] = text;
-  emit KeyNameChanged(*currentKey_);
+    return false;
+  settingsFile_->WriteString(KeyNamesSection(channel_), KeyNameEntry(n), *name);
+  keyNames_[static_cast<std::size_t>(n)] = text;
+  emit KeyNameChanged(n);
+  return true;
 }
 
 void ControllerSession::SaveChannelNames(const QStringList& names) {

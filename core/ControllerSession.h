@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/NamesCsv.h"
 #include "core/SendLog.h"
 #include "core/SentFrame.h"
 #include "core/StartupInputs.h"
@@ -22,6 +23,7 @@
 
 class IniFile;
 class Reports;
+class SendLogFile;
 class SerialPort;
 class UsedNetworkPorts;
 
@@ -91,12 +93,37 @@ class ControllerSession : public QObject {
   // key is current, or (with the plain box) when text holds a character GBK cannot write. Throws
   // IniFileError when the settings file refuses the write; the name shown stays.
   void RenameCurrentKey(const QString& text);
+  // Stores text as key n's name (n = 1..100) on the current channel and shows it, sending nothing
+  // and leaving the current key; returns false, storing nothing, when text holds a character GBK
+  // cannot write (the plain box tells). Throws std::invalid_argument for n out of range,
+  // IniFileError when the settings file refuses the write (the name shown stays).
+  bool RenameKey(int n, const QString& text);
   // Shows the eight names at once (an empty one as its channel's default label) and stores them as
   // given under "0".."7"; the current channel stays. Nothing when a name holds a character GBK
   // cannot write (the plain box tells). Throws IniFileError at the first write refused.
   void SaveChannelNames(const QStringList& names);
   // Returns the stored channel names, "" for a channel without one. Never throws.
   QStringList StoredChannelNames() const;
+
+  // Returns every stored name (8 channel names, 800 key names) as key-map CSV (NamesCsv). Never
+  // throws but for lack of memory.
+  QByteArray ExportNames() const;
+  // Returns the changes that importing the key-map CSV csv would make. Throws NamesCsvError for a
+  // file it refuses, with the line at fault.
+  std::vector<NameChange> NamesImportChanges(const QByteArray& csv) const;
+  // Stores every change in one replacement of the settings file, then shows the channel labels and
+  // the current channel's key names anew; sends nothing. Throws IniFileError when the file refuses
+  // the write: nothing is stored then.
+  void ImportNames(const std::vector<NameChange>& changes);
+
+  // Appends every frame logged from now on, in this run and later ones, to the CSV file at path
+  // (remembered in the settings file); an empty path stops that and forgets the file. Returns
+  // false, changing nothing, when path holds a character GBK cannot write (the plain box tells).
+  // Throws std::runtime_error when the file cannot be opened, IniFileError when the settings file
+  // refuses to remember it; nothing changes then.
+  bool SetLogFile(const QString& path);
+  // Returns the CSV file frames are appended to; empty while none.
+  QString LogFilePath() const;
 
   // Opens the port while closed (any failure: the plain box "串口坏或者已被占用！", the port stays
   // closed) and sends the current channel's frame, if any, on it; closes it while open. Throws
@@ -126,7 +153,7 @@ class ControllerSession : public QObject {
   const QStringList& ChannelLabels() const noexcept { return channelLabels_; }
   // Returns the name shown on key n (1..100); empty before the names are loaded.
   const QString& KeyName(int n) const;
-  // Returns every frame sent in this run (the newest SendLog::kCapacity).
+  // Returns every frame sent or refused in this run (the newest SendLog::kCapacity).
   const SendLog& Log() const noexcept { return sendLog_; }
   // Returns the settings file; null until OpenSettings has opened it.
   IniFile* Settings() const noexcept { return settingsFile_.get(); }
@@ -152,10 +179,12 @@ class ControllerSession : public QObject {
   void PortOpenFailed(const std::exception& error);
   // The list of network ports used changed.
   void UsedNetworkPortsChanged();
-  // A frame was sent, or could not be (also while the port is closed, when nothing is logged).
+  // A frame was sent, or could not be (also while the port is closed).
   void FrameSent(const SentFrame& frame);
   // The send log grew by one frame.
   void FrameLogged();
+  // The CSV file the frames are appended to changed, or was given up after a failed write.
+  void LogFileChanged();
 
  private:
   // Returns whether every frame was written whole.
@@ -174,6 +203,9 @@ class ControllerSession : public QObject {
   void SelectChannelNow(int k);
   void Record(const SentFrame& frame);
   void LoadKeyNames();
+  void LoadChannelLabels();
+  // Opens the log file the settings file remembers; a failure is shown, and the run goes on.
+  void OpenRememberedLogFile();
   // The one place where the port is opened. Throws what SerialPort::Open throws.
   void OpenPort();
   // Sends the current channel's frame after an opening; nothing while none is current.
@@ -193,6 +225,7 @@ class ControllerSession : public QObject {
   QStringList channelLabels_;
   std::array<QString, kKeyCount + 1> keyNames_;  // by key number; index 0 unused
   SendLog sendLog_;
+  std::unique_ptr<SendLogFile> logFile_;       // null while frames go to no file
   bool running_ = false;                       // a client's send is under way
   std::deque<std::function<void()>> waiting_;  // sends to start after it, in order
 };

@@ -33,18 +33,28 @@ void AppendLine(QByteArray& csv, const QStringList& fields) {
 }  // namespace
 
 QByteArray SendLogCsv(const std::deque<SentFrame>& frames) {
+  QByteArray csv = SendLogCsvHeader();
+  for (const SentFrame& frame : frames)
+    csv += SendLogCsvLine(frame);
+  return csv;
+}
+
+QByteArray SendLogCsvHeader() {
   QByteArray csv;
   AppendLine(csv, {QStringLiteral("时间"), QStringLiteral("端口"), QStringLiteral("通道"),
                    QStringLiteral("通道名称"), QStringLiteral("按键"), QStringLiteral("按键名称"),
                    QStringLiteral("字节"), QStringLiteral("结果"), QStringLiteral("来源")});
-  for (const SentFrame& frame : frames) {
-    const QString time = QDateTime::fromMSecsSinceEpoch(frame.time)
-                             .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
-    AppendLine(
-        csv, {time, frame.port, frame.channel >= 0 ? QString::number(frame.channel + 1) : QString(),
-              frame.channelName, frame.key > 0 ? QString::number(frame.key) : QString(),
-              frame.key > 0 ? frame.keyName : FrameKeyText(frame), FrameHexText(frame),
-              OutcomeText(frame.outcome), FrameOriginText(frame)});
-  }
+  return csv;
+}
+
+QByteArray SendLogCsvLine(const SentFrame& frame) {
+  const QString time = QDateTime::fromMSecsSinceEpoch(frame.time)
+                           .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+  QByteArray csv;
+  AppendLine(
+      csv,
+      {time, frame.port, frame.channel >= 0 ? QString::number(frame.channel + 1) : QString(),
+       frame.channelName, frame.key > 0 ? QString::number(frame.key) : FrameKeyText(frame),
+       frame.keyName, FrameHexText(frame), OutcomeText(frame.outcome), FrameOriginText(frame)});
   return csv;
 }

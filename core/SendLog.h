@@ -27,7 +27,13 @@ class SendLog {
   std::uint64_t appended_ = 0;
 };
 
-// Returns frames as CSV in UTF-8: a header line, then one line per frame (date and time, port,
-// channel number and name, key number and name, bytes, outcome, origin), lines ended by CRLF, a
-// field quoted when it holds a comma, a quote or a line break. Never throws but for lack of memory.
+// Returns frames as CSV in UTF-8: SendLogCsvHeader, then SendLogCsvLine of each frame. Never
+// throws but for lack of memory.
 QByteArray SendLogCsv(const std::deque<SentFrame>& frames);
+// Returns the CSV header line (date and time, port, channel number and name, key, key name, bytes,
+// outcome, origin), ended by CRLF. Never throws but for lack of memory.
+QByteArray SendLogCsvHeader();
+// Returns frame as one CSV line in UTF-8, ended by CRLF: the key column holds the key number, or
+// "选择通道" for a channel-select frame, as the log table does; a field is quoted when it holds a
+// comma, a quote or a line break. Never throws but for lack of memory.
+QByteArray SendLogCsvLine(const SentFrame& frame);

@@ -122,6 +122,29 @@ void IniFile::WriteStrings(QByteArrayView section,
   });
 }
 
+void IniFile::WriteEntries(const std::vector<Entry>& entries) {
+  for (const Entry& entry : entries) {
+    if (ini::BreaksLines(entry.section) || ini::BreaksLines(entry.key) ||
+        ini::BreaksLines(entry.value)) {
+      throw IniFileError("Cannot store a name or value holding a line break or a zero byte in " +
+                         PathToMessageBytes(fileName_));
+    }
+  }
+  // As WriteStrings: one copy of the bytes, so the file never holds some of the entries only.
+  WriteOnBytes([&](const QByteArray& original) -> std::optional<QByteArray> {
+    QByteArray content = original;
+    bool changed = false;
+    for (const Entry& entry : entries) {
+      if (std::optional<QByteArray> edited =
+              ini::EditIni(content, entry.section, entry.key, entry.value)) {
+        content = std::move(*edited);
+        changed = true;
+      }
+    }
+    return changed ? std::optional(std::move(content)) : std::nullopt;
+  });
+}
+
 void IniFile::WriteOnBytes(
     const std::function<std::optional<QByteArray>(const QByteArray&)>& edit) {
   cache_.Forget();

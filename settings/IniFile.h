@@ -57,6 +57,16 @@ class IniFile {
   void WriteStrings(QByteArrayView section,
                     const std::vector<std::pair<QByteArray, QByteArray>>& entries);
 
+  // One value to store: its section, its key and the value.
+  struct Entry {
+    QByteArray section;
+    QByteArray key;
+    QByteArray value;
+  };
+  // Stores every entry, in whichever section, as WriteString would, in one replacement of the
+  // file: afterwards all of them are in the file, or (on a throw) none. Throws as WriteString does.
+  void WriteEntries(const std::vector<Entry>& entries);
+
   // Returns one reading of the file, answering ReadString as this object would have at this moment.
   // Never throws but for lack of memory.
   IniSnapshot Snapshot() const;

@@ -5,6 +5,8 @@ namespace {
 constexpr char kChannelNames[] = "IR\xCD\xA8\xB5\xC0";                    // IR通道
 constexpr char kKeyNamesPrefix[] = "\xBA\xEC\xCD\xE2\xCD\xA8\xB5\xC0IR";  // 红外通道IR
 constexpr char kKeyPrefix[] = "\xB0\xB4\xBC\xFC";                         // 按键
+constexpr char kSendLog[] = "\xB7\xA2\xCB\xCD\xBC\xC7\xC2\xBC";           // 发送记录
+constexpr char kFile[] = "\xCE\xC4\xBC\xFE";                              // 文件
 constexpr char kNetworkPorts[] = "\xCD\xF8\xC2\xE7\xB4\xAE\xBF\xDA";      // 网络串口
 }  // namespace
 
@@ -26,6 +28,14 @@ QByteArray KeyNameEntry(int n) {
 
 QByteArray NetworkPortsSection() {
   return QByteArray(kNetworkPorts);
+}
+
+QByteArray SendLogSection() {
+  return QByteArray(kSendLog);
+}
+
+QByteArray SendLogFileEntry() {
+  return QByteArray(kFile);
 }
 
 QString DefaultChannelLabel(int c) {

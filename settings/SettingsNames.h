@@ -15,6 +15,12 @@ QByteArray KeyNamesSection(int k);
 // Returns the entry of key n's name, "按键" + n in decimal.
 QByteArray KeyNameEntry(int n);
 
+// Returns the section of the send log, "发送记录"; its entry SendLogFileEntry holds the CSV file
+// every frame is appended to.
+QByteArray SendLogSection();
+// Returns the entry of the send log's CSV file, "文件".
+QByteArray SendLogFileEntry();
+
 // Returns the section of the network ports used, "网络串口", most recent first under "1", "2", ...
 QByteArray NetworkPortsSection();
 

@@ -208,4 +208,26 @@ TEST_F(ChannelNames, ClosingTheMainWindowWithTheDialogOpenEndsTheProgram) {
   EXPECT_FALSE(QFile::exists(SettingsPath()));
 }
 
+TEST_F(ChannelNames, EscAndCtrlWCloseTheDialogAsExitAndEnterInAnEditSavesNothing) {
+  Start();
+  const struct {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+  } closers[] = {{Qt::Key_Escape, Qt::NoModifier}, {Qt::Key_W, Qt::ControlModifier}};
+  for (const auto& closer : closers) {
+    ui.editChannelNamesAction->trigger();
+    dialog->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+    QLineEdit* edit = names.nameEdits[2];
+    edit->setFocus();
+    edit->setText(QStringLiteral("电视"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_TRUE(dialog->isVisible());
+    QTest::keyClick(edit, closer.key, closer.modifiers);
+    EXPECT_FALSE(dialog->isVisible()) << closer.key;
+  }
+  EXPECT_EQ(ui.channelList->Items(), DefaultLabels());
+  EXPECT_FALSE(QFile::exists(SettingsPath()));
+}
+
 }  // namespace

@@ -6,8 +6,12 @@
 #include "link/SerialPort.h"
 
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDialog>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
@@ -154,6 +158,90 @@ TEST_F(KeyPad, RenameAfterAChannelChangeLandsInTheNewChannelsSection) {
             Gbk(QStringLiteral("[红外通道IR0]\r\n按键5=电源\r\n[红外通道IR1]\r\n按键5=电源\r\n")));
   ClickChannel(0);
   EXPECT_EQ(ui.keys[5]->text(), QStringLiteral("电源"));
+}
+
+// Returns the box that names a key without sending it, when one is shown.
+QDialog* KeyNameBox(MainWindow& window) {
+  for (auto* box : window.findChildren<QDialog*>(QStringLiteral("keyNameDialog"))) {
+    if (box->isVisible())
+      return box;
+  }
+  return nullptr;
+}
+
+TEST_F(KeyPad, TheContextMenuAndF2NameAKeyOnTheCurrentChannelWithoutSendingIt) {
+  WriteSettings(Gbk(QStringLiteral("[红外通道IR0]\r\n按键5=电源\r\n")));
+  Start();
+  Sent();
+  // The context menu of key 5: its one item opens the box with the key's name.
+  const QPoint inside = ui.keys[5]->rect().center();
+  QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, inside, ui.keys[5]->mapToGlobal(inside));
+  QCoreApplication::sendEvent(ui.keys[5], &menuEvent);
+  auto* menu = window->findChild<QMenu*>(QStringLiteral("keyMenu"));
+  ASSERT_NE(menu, nullptr);
+  ASSERT_TRUE(menu->isVisible());
+  ASSERT_EQ(menu->actions().size(), 1);
+  EXPECT_EQ(menu->actions()[0]->text(), QStringLiteral("重命名…"));
+  menu->actions()[0]->trigger();
+  menu->hide();
+  QPointer<QDialog> box = KeyNameBox(*window);
+  ASSERT_NE(box, nullptr);
+  auto* edit = box->findChild<QLineEdit*>(QStringLiteral("keyNameEdit"));
+  EXPECT_EQ(edit->text(), QStringLiteral("电源"));
+  edit->setText(QStringLiteral("待机"));
+  // Enter in the edit saves nothing; OK does.
+  QTest::keyClick(edit, Qt::Key_Return);
+  EXPECT_TRUE(box->isVisible());
+  EXPECT_EQ(ui.keys[5]->text(), QStringLiteral("电源"));
+  QTest::mouseClick(box->findChild<QPushButton*>(QStringLiteral("keyNameOk")), Qt::LeftButton);
+  EXPECT_TRUE(box.isNull() || !box->isVisible());
+  EXPECT_EQ(ui.keys[5]->text(), QStringLiteral("待机"));
+  EXPECT_EQ(ReadSettings(), Gbk(QStringLiteral("[红外通道IR0]\r\n按键5=待机\r\n")));
+
+  // F2 on a focused key, on another channel; Cancel stores nothing, OK stores in its section.
+  ClickChannel(1);
+  Sent();
+  for (const char* button : {"keyNameCancel", "keyNameOk"}) {
+    QTest::keyClick(ui.keys[7], Qt::Key_F2);
+    box = KeyNameBox(*window);
+    ASSERT_NE(box, nullptr) << button;
+    edit = box->findChild<QLineEdit*>(QStringLiteral("keyNameEdit"));
+    EXPECT_EQ(edit->text(), QStringLiteral("IRButton7"));
+    edit->setText(QStringLiteral("音量"));
+    QTest::mouseClick(box->findChild<QPushButton*>(QString::fromLatin1(button)), Qt::LeftButton);
+    EXPECT_TRUE(box.isNull() || !box->isVisible());
+  }
+  EXPECT_EQ(ui.keys[7]->text(), QStringLiteral("音量"));
+  EXPECT_EQ(ReadSettings(), Gbk(QStringLiteral("[红外通道IR0]\r\n按键5=待机\r\n[红外通道IR1]\r\n"
+                                               "按键7=音量\r\n")));
+  // Nothing was sent, no key became current, and the rename box still waits for a press.
+  EXPECT_EQ(Sent(), "");
+  EXPECT_EQ(session->CurrentKey(), std::nullopt);
+  EXPECT_FALSE(ui.renameButton->isEnabled());
+  EXPECT_TRUE(reports.shown.isEmpty()) << reports.shown.join('\n').toStdString();
+}
+
+TEST_F(KeyPad, TheKeyNameBoxRefusesANameGbkCannotWriteAndWorksWithThePortClosed) {
+  Start();
+  QTest::mouseClick(ui.portToggle, Qt::LeftButton);  // close
+  Sent();
+  QTest::keyClick(ui.keys[3], Qt::Key_F2);
+  QDialog* box = KeyNameBox(*window);
+  ASSERT_NE(box, nullptr);
+  auto* edit = box->findChild<QLineEdit*>(QStringLiteral("keyNameEdit"));
+  auto* ok = box->findChild<QPushButton*>(QStringLiteral("keyNameOk"));
+  edit->setText(QStringLiteral("\U0001F600"));
+  QTest::mouseClick(ok, Qt::LeftButton);
+  ASSERT_EQ(reports.shown.size(), 1);
+  EXPECT_TRUE(reports.shown[0].startsWith(QStringLiteral("message: ")))
+      << reports.shown[0].toStdString();
+  EXPECT_EQ(ui.keys[3]->text(), QStringLiteral("IRButton3"));
+  EXPECT_TRUE(ReadSettings().isEmpty());
+  edit->setText(QStringLiteral("三"));
+  QTest::mouseClick(ok, Qt::LeftButton);
+  EXPECT_EQ(ui.keys[3]->text(), QStringLiteral("三"));
+  EXPECT_EQ(ReadSettings(), Gbk(QStringLiteral("[红外通道IR0]\r\n按键3=三\r\n")));
+  EXPECT_EQ(Sent(), "");
 }
 
 TEST_F(KeyPad, EnterInTheRenameBoxDoesNotRename) {

@@ -8,6 +8,7 @@
 #include "link/SerialPort.h"
 #include "tests/support/Ser2Net.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
@@ -247,6 +248,17 @@ TEST_F(NetworkPorts, ARememberingTheFileRefusesIsShownAndLosesNoName) {
   ui.portChooser->showPopup();
   ui.portChooser->hidePopup();
   EXPECT_TRUE(Offered().contains(name));
+}
+
+TEST(PortChooserWidth, ANameWiderThanTheChooserIsWholeInItsHintAndItsList) {
+  const std::string name = "rfc2217://controller-rack-7.lab.example.org:4001";
+  PortChooser chooser([] { return std::vector<std::string>{"COM1"}; });
+  chooser.setGeometry(48, 20, 73, 21);
+  chooser.SetNetworkPorts({name});
+  chooser.Select(name);
+  const QString text = QString::fromStdString(name);
+  EXPECT_EQ(chooser.toolTip(), text);
+  EXPECT_GT(chooser.view()->minimumWidth(), chooser.fontMetrics().horizontalAdvance(text));
 }
 
 }  // namespace

@@ -8,8 +8,11 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QMenu>
 #include <QTableView>
+#include <QTest>
 
 namespace {
 
@@ -41,7 +44,7 @@ TEST(SendLogCsv, IsUtf8WithAHeaderAndQuotesWhereNeeded) {
                                   "时间,端口,通道,通道名称,按键,按键名称,字节,结果,来源\r\n"
                                   "2024-03-05 14:03:05.120,COM1,1,电视,37,音量加,3E 25 01 00 00 "
                                   "00 00 0D,已发送,操作员\r\n"
-                                  "2024-03-05 14:03:05.120,COM1,8,\"窗帘, 左\",,选择通道,3E 00 01 "
+                                  "2024-03-05 14:03:05.120,COM1,8,\"窗帘, 左\",选择通道,,3E 00 01 "
                                   "00 00 00 00 0D,已发送,lirc unix#3\r\n"
                                   "2024-03-05 14:03:05.120,COM1,3,空调,100,\"说\"\"开\"\"\",3E 64 "
                                   "01 00 00 00 00 0D,控制器未接收：发送超时,操作员\r\n")
@@ -103,6 +106,51 @@ TEST_F(SendLogWindowTest, TheMenuItemShowsEveryFrameNewestLastAndSavesThemAsCsv)
   EXPECT_FALSE(ui.sendLogWindow->SaveCsv(folder.filePath(QStringLiteral("no/such/dir.csv"))));
   ASSERT_EQ(reports.shown.size(), 1);
   EXPECT_TRUE(reports.shown[0].startsWith(QStringLiteral("message: 无法保存发送记录到 ")));
+}
+
+TEST_F(SendLogWindowTest, EscAndCtrlWCloseTheWindow) {
+  Start();
+  const struct {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+  } closers[] = {{Qt::Key_Escape, Qt::NoModifier}, {Qt::Key_W, Qt::ControlModifier}};
+  for (const auto& closer : closers) {
+    ui.showSendLogAction->trigger();
+    ui.sendLogWindow->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(ui.sendLogWindow));
+    auto* table = ui.sendLogWindow->findChild<QTableView*>(QStringLiteral("sendLogTable"));
+    table->setFocus();
+    QTest::keyClick(table, closer.key, closer.modifiers);
+    EXPECT_FALSE(ui.sendLogWindow->isVisible()) << closer.key;
+  }
+  EXPECT_TRUE(window->isVisible());
+}
+
+TEST_F(SendLogWindowTest, KeyPressesRefusedWhileThePortIsClosedAreLoggedAndColumnsFitTheirTexts) {
+  const QString longName = QStringLiteral("客厅左侧的电视机顶盒（备用）");
+  WriteSettings(Gbk(QStringLiteral("[IR通道]\r\n0=") + longName + QStringLiteral("\r\n")));
+  Start();
+  QTest::mouseClick(ui.portToggle, Qt::LeftButton);  // close
+  ClickKey(8);
+  ASSERT_FALSE(session->Log().Frames().empty());
+  const SentFrame& refused = session->Log().Frames().back();
+  EXPECT_EQ(refused.key, 8);
+  EXPECT_EQ(refused.outcome, SentFrame::Outcome::kNotOpen);
+  EXPECT_TRUE(OutcomeText(refused.outcome).startsWith(QStringLiteral("串口未打开")));
+
+  ui.showSendLogAction->trigger();
+  auto* table = ui.sendLogWindow->findChild<QTableView*>(QStringLiteral("sendLogTable"));
+  const QAbstractItemModel* rows = table->model();
+  const int last = rows->rowCount() - 1;
+  EXPECT_EQ(rows->index(last, 7).data().toString(), OutcomeText(SentFrame::Outcome::kNotOpen));
+  // Every cell's text fits its column, the long channel name too.
+  for (int c = 0; c < rows->columnCount() - 1; ++c) {
+    for (int r = 0; r < rows->rowCount(); ++r) {
+      const QString text = rows->index(r, c).data().toString();
+      EXPECT_GE(table->columnWidth(c), table->fontMetrics().horizontalAdvance(text))
+          << c << " " << text.toStdString();
+    }
+  }
 }
 
 }  // namespace

@@ -86,14 +86,15 @@ TEST_F(StatusBarTest, AVanishedLineIsAWarningBesideTheErrorBox) {
   EXPECT_EQ(session->Log().Frames().back().outcome, SentFrame::Outcome::kLineGone);
 }
 
-TEST_F(StatusBarTest, AFrameForAClosedPortIsShownButNotLogged) {
+TEST_F(StatusBarTest, AFrameForAClosedPortIsShownAndLogged) {
   Start();
   QTest::mouseClick(ui.portToggle, Qt::LeftButton);  // close
   EXPECT_TRUE(ui.statusBar->PortText().endsWith(QStringLiteral("9600 8N1 已关闭")));
   const std::size_t logged = session->Log().Frames().size();
   ClickKey(8);
   EXPECT_TRUE(ui.statusBar->FrameText().startsWith(QStringLiteral("串口未打开：未发送  ")));
-  EXPECT_EQ(session->Log().Frames().size(), logged);
+  ASSERT_EQ(session->Log().Frames().size(), logged + 1);
+  EXPECT_EQ(session->Log().Frames().back().outcome, SentFrame::Outcome::kNotOpen);
   EXPECT_EQ(reports.shown, QStringList(QStringLiteral("error: Port Not Open.")));
 }
 
@@ -127,9 +128,60 @@ TEST(OpenFailureText, SaysWhyInPlainWords) {
       {failure(ENXIO, {}, {}, PortMedium::kNetwork),
        QStringLiteral("COM1 打开失败：主机名没有地址")},
       {failure(EIO), QStringLiteral("COM1 打开失败：Unable to open com port (Error: 5)")},
+      // The machine's console is not a busy port.
+      {OpenFailure{QStringLiteral("COM1"),
+                   QStringLiteral("/dev/ttyS0"),
+                   SerialErrorKind::kConsole,
+                   QStringLiteral("Unable to open com port (Error: 16)"),
+                   {},
+                   {}},
+       QStringLiteral("COM1 打开失败：系统控制台，不能作串口使用")},
+      // Joining group root is no advice: a udev rule is.
+      {failure(EACCES, {}, QStringLiteral("root")),
+       QStringLiteral("COM1 打开失败：没有权限：只有 root 可以打开 /dev/ttyS0；可用 udev 规则授予"
+                      "访问权限，例如 /etc/udev/rules.d/50-orvix.rules 中写 "
+                      "KERNEL==\"ttyS0\", GROUP=\"dialout\", MODE=\"0660\"")},
   };
   for (const auto& c : cases)
     EXPECT_EQ(OpenFailureText(c.failure), c.text) << c.failure.message.toStdString();
+}
+
+TEST(OpenFailureText, ANetworkPortThatFailsIsANetworkFault) {
+  const auto failure = [](int code) {
+    return OpenFailure{QStringLiteral("tcp://box:4001"),
+                       QString(),
+                       SerialErrorKindOf(SerialStep::kOpen, code, PortMedium::kNetwork),
+                       QStringLiteral("Unable to open com port (Error: %1)").arg(code),
+                       {},
+                       {}};
+  };
+  const struct {
+    int code;
+    QString text;
+  } cases[] = {
+      {ECONNREFUSED, QStringLiteral("服务器拒绝连接")},
+      {ETIMEDOUT, QStringLiteral("服务器无应答")},
+      {ENXIO, QStringLiteral("主机名没有地址")},
+      {ECONNRESET, QStringLiteral("连接被断开")},
+      {EHOSTUNREACH, QStringLiteral("Unable to open com port (Error: %1)").arg(EHOSTUNREACH)},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(OpenFailureText(failure(c.code)),
+              QStringLiteral("tcp://box:4001 打开失败：网络故障：") + c.text)
+        << c.code;
+  }
+  // An ill-formed name is no fault of the network.
+  EXPECT_EQ(OpenFailureText(failure(EINVAL)),
+            QStringLiteral("tcp://box:4001 打开失败：设备不存在"));
+}
+
+TEST_F(StatusBarTest, ARefusedNetworkPortIsWordedAsANetworkFault) {
+  Start();
+  // Nothing listens on port 1 of the loopback address.
+  EXPECT_THROW(session->ChoosePort("tcp://127.0.0.1:1"), SerialPortError);
+  EXPECT_EQ(ui.statusBar->PortText(),
+            QStringLiteral("tcp://127.0.0.1:1 打开失败：网络故障：服务器拒绝连接"));
+  EXPECT_TRUE(ui.statusBar->PortWarned());
 }
 
 TEST_F(StatusBarTest, AnOpeningThatFailsSaysWhyWithThePort) {

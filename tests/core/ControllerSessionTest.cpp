@@ -109,10 +109,11 @@ TEST_F(Session, StartWithoutThePortReportsBothBoxesAndKeepsTheFirstNames) {
   // The channel's key names were not loaded: the first ones stay, an empty one empty.
   EXPECT_EQ(session->KeyName(3), QString());
   EXPECT_EQ(session->KeyName(4), QStringLiteral("IRButton4"));
-  // Shown as not sent, but not logged.
+  // Shown and logged as not sent.
   ASSERT_EQ(shown.count(), 1);
   EXPECT_EQ(shown[0][0].value<SentFrame>().outcome, SentFrame::Outcome::kNotOpen);
-  EXPECT_TRUE(session->Log().Frames().empty());
+  ASSERT_EQ(session->Log().Frames().size(), 1u);
+  EXPECT_EQ(session->Log().Frames()[0].outcome, SentFrame::Outcome::kNotOpen);
 }
 
 TEST_F(Session, AKeyPressSendsItsFrameAndBecomesTheCurrentKeyOnlyWhenSent) {
@@ -135,7 +136,10 @@ TEST_F(Session, AKeyPressSendsItsFrameAndBecomesTheCurrentKeyOnlyWhenSent) {
     EXPECT_STREQ(error.what(), "Port Not Open");
   }
   EXPECT_EQ(s.CurrentKey(), 37);
-  EXPECT_EQ(s.Log().Frames().size(), logged);
+  // The refused press is logged as such.
+  ASSERT_EQ(s.Log().Frames().size(), logged + 1);
+  EXPECT_EQ(s.Log().Frames().back().key, 5);
+  EXPECT_EQ(s.Log().Frames().back().outcome, SentFrame::Outcome::kNotOpen);
 }
 
 TEST_F(Session, AChannelChoiceThatCannotBeSentStaysChosenWithoutItsNames) {
