@@ -57,6 +57,18 @@ ParsedLine ParseLineAt(QByteArrayView body, qsizetype begin, Encoding encoding) 
 
 }  // namespace
 
+IniIndex::IniIndex(const IniIndex& other)
+    : content_(other.content_),
+      encoding_(other.encoding_),
+      fromUtf16_(other.fromUtf16_),
+      indexed_(other.indexed_),
+      bodyStart_(other.bodyStart_),
+      sections_(other.sections_),
+      slots_(other.slots_) {
+  const std::lock_guard lock(other.keysMutex_);
+  keyTables_ = other.keyTables_;
+}
+
 IniIndex::IniIndex(std::string content) : content_(std::move(content)) {
   if (const Utf16 form = Utf16Of(QByteArrayView(content_)); form != Utf16::No) {
     content_ = Utf16ToUtf8(QByteArrayView(content_), form).toStdString();
@@ -71,8 +83,8 @@ QByteArrayView IniIndex::Body() const noexcept {
 
 void IniIndex::Build() {
   sections_.clear();
-  keys_.clear();
   slots_.clear();
+  keyTables_.clear();
   const ini::Body body = BodyOf(QByteArrayView(content_));
   encoding_ = body.encoding;
   bodyStart_ = static_cast<qsizetype>(content_.size()) - body.text.size();
@@ -82,44 +94,33 @@ void IniIndex::Build() {
   // Tables made to size at once: growing them would hold old and new copies at the same moment.
   const std::size_t sectionBound = CountOf(body.text, '[');
   sections_.reserve(sectionBound);
-  keys_.reserve(CountOf(body.text, '='));
   std::size_t slotCount = 16;
   while (4 * sectionBound > 3 * slotCount)
     slotCount *= 2;
   slots_.assign(slotCount, 0);
-  qsizetype current = -1;  // the section taking keys; none before the first, or in a repeated name
-  for (qsizetype begin = 0; begin < body.text.size();) {
+  // Only section lines: keys are indexed by the reads that need them.
+  for (qsizetype begin = NextBracketLine(body.text, 0); begin < body.text.size();
+       begin = NextBracketLine(body.text, begin)) {
     const Line line = LineAt(body.text, begin);
     begin = line.next;
     const ParsedLine parsed =
         ParseLine(body.text.sliced(line.begin, line.end - line.begin), encoding_);
-    if (parsed.kind == ParsedLine::Kind::Section) {
-      if (current >= 0)
-        SortKeys(current);
-      current = -1;
-      const std::uint32_t hash = NameHash(parsed.name, encoding_);
-      if (FindSection(parsed.name, hash) >= 0)
-        continue;
+    if (parsed.kind != ParsedLine::Kind::Section)
+      continue;
+    const std::uint32_t hash = NameHash(parsed.name, encoding_);
+    if (FindSection(parsed.name, hash) < 0)
       AddSection(static_cast<std::uint32_t>(line.begin), hash);
-      current = static_cast<qsizetype>(sections_.size()) - 1;
-    } else if (parsed.kind == ParsedLine::Kind::Key && current >= 0) {
-      keys_.push_back({NameHash(parsed.name, encoding_), static_cast<std::uint32_t>(line.begin)});
-    }
   }
-  if (current >= 0)
-    SortKeys(current);
-  // A bound far above the count (brackets and equals signs inside values) is given back.
+  // A bound far above the count (brackets inside values) is given back.
   if (sections_.capacity() > 2 * sections_.size() + 64)
     sections_.shrink_to_fit();
-  if (keys_.capacity() > 2 * keys_.size() + 64)
-    keys_.shrink_to_fit();
 }
 
 void IniIndex::AddSection(std::uint32_t line, std::uint32_t hash) {
   // At most three slots in four taken, so that a probe ends soon.
   if (4 * (sections_.size() + 1) > 3 * slots_.size())
     GrowSlots();
-  sections_.push_back({line, static_cast<std::uint32_t>(keys_.size()), hash});
+  sections_.push_back({line, hash});
   const std::size_t mask = slots_.size() - 1;
   std::size_t slot = hash & mask;
   while (slots_[slot] != 0)
@@ -138,18 +139,35 @@ void IniIndex::GrowSlots() {
   }
 }
 
-std::size_t IniIndex::KeysEnd(qsizetype s) const {
-  const auto next = static_cast<std::size_t>(s) + 1;
-  return next < sections_.size() ? sections_[next].firstKey : keys_.size();
-}
-
-void IniIndex::SortKeys(qsizetype s) {
+const std::vector<IniIndex::Key>& IniIndex::KeysOf(qsizetype s) const {
+  for (const KeyTable& table : keyTables_) {
+    if (table.section == s)
+      return table.keys;
+  }
+  // A reader takes a few sections: a caller that walks through many keeps no more than these.
+  constexpr std::size_t kKeptTables = 32;
+  if (keyTables_.size() >= kKeptTables)
+    keyTables_.clear();
+  std::vector<Key> keys;
+  const QByteArrayView body = Body();
+  // The section's lines after its own, up to the next section line.
+  for (qsizetype begin = LineAt(body, sections_[static_cast<std::size_t>(s)].line).next;
+       begin < body.size();) {
+    const Line line = LineAt(body, begin);
+    begin = line.next;
+    const ParsedLine parsed = ParseLine(body.sliced(line.begin, line.end - line.begin), encoding_);
+    if (parsed.kind == ParsedLine::Kind::Section)
+      break;
+    if (parsed.kind == ParsedLine::Kind::Key)
+      keys.push_back({NameHash(parsed.name, encoding_), static_cast<std::uint32_t>(line.begin)});
+  }
   // By place among equal hashes, so that the first key of a name is met first.
-  std::sort(keys_.begin() + sections_[static_cast<std::size_t>(s)].firstKey,
-            keys_.begin() + static_cast<std::ptrdiff_t>(KeysEnd(s)),
-            [](const Key& a, const Key& b) {
-              return a.hash != b.hash ? a.hash < b.hash : a.line < b.line;
-            });
+  std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+    return a.hash != b.hash ? a.hash < b.hash : a.line < b.line;
+  });
+  keys.shrink_to_fit();
+  keyTables_.push_back({s, std::move(keys)});
+  return keyTables_.back().keys;
 }
 
 qsizetype IniIndex::FindSection(QByteArrayView name) const {
@@ -172,9 +190,11 @@ qsizetype IniIndex::FindSection(QByteArrayView name, std::uint32_t hash) const {
 
 qsizetype IniIndex::FindKey(qsizetype s, QByteArrayView name) const {
   const std::uint32_t hash = NameHash(name, encoding_);
-  const auto end = keys_.begin() + static_cast<std::ptrdiff_t>(KeysEnd(s));
-  auto key = std::lower_bound(keys_.begin() + sections_[static_cast<std::size_t>(s)].firstKey, end,
-                              hash, [](const Key& k, std::uint32_t h) { return k.hash < h; });
+  const std::lock_guard lock(keysMutex_);
+  const std::vector<Key>& keys = KeysOf(s);
+  const auto end = keys.end();
+  auto key = std::lower_bound(keys.begin(), end, hash,
+                              [](const Key& k, std::uint32_t h) { return k.hash < h; });
   for (; key != end && key->hash == hash; ++key) {
     if (NamesMatch(ParseLineAt(Body(), key->line, encoding_).name, name, encoding_))
       return key->line;
@@ -238,68 +258,42 @@ bool IniIndex::FollowEdit(const Edit& edit) {
   const qsizetype at = edit.splice.at - bodyStart_;
   const qsizetype end = at + edit.splice.inserted.size();
   const qsizetype delta = edit.splice.inserted.size() - edit.splice.removed;
-  const bool replacesKey = edit.splice.removed > 0;
 
   // The lines the edit wrote, as a fresh parse reads them: a blank line, a section line when the
   // edit adds the section, then the key line.
   std::optional<Section> added;
-  std::optional<Key> written;
+  bool written = false;
   for (qsizetype begin = at; begin < end;) {
     const Line line = LineAt(Body(), begin);
     begin = line.next;
     const ParsedLine parsed =
         ParseLine(Body().sliced(line.begin, line.end - line.begin), encoding_);
-    const auto place = static_cast<std::uint32_t>(line.begin);
     if (parsed.kind == ParsedLine::Kind::Section) {
       if (edit.section >= 0 || added || written)
         return false;
-      added = Section{place, 0, NameHash(parsed.name, encoding_)};
+      added = Section{static_cast<std::uint32_t>(line.begin), NameHash(parsed.name, encoding_)};
     } else if (parsed.kind == ParsedLine::Kind::Key) {
       if (written || (edit.section < 0 && !added))
         return false;
-      written = Key{NameHash(parsed.name, encoding_), place};
+      written = true;
     }
   }
   if (!written)
     return false;
 
-  if (replacesKey) {
-    // The key line keeps its place and its name; what follows it moves.
-    const auto same = std::find_if(keys_.begin(), keys_.end(),
-                                   [&](const Key& k) { return k.line == written->line; });
-    if (same == keys_.end() || same->hash != written->hash)
-      return false;
-  }
   const qsizetype movedFrom = at + edit.splice.removed;
-  const auto shift = [&](std::uint32_t& place) {
-    if (place >= movedFrom)
-      place = static_cast<std::uint32_t>(place + delta);
-  };
-  for (Section& section : sections_)
-    shift(section.line);
-  for (Key& key : keys_)
-    shift(key.line);
-  if (replacesKey)
-    return true;
-
+  for (Section& section : sections_) {
+    if (section.line >= movedFrom)
+      section.line = static_cast<std::uint32_t>(section.line + delta);
+  }
+  // Key tables are made again by the reads that need them.
+  keyTables_.clear();
   if (added) {
     // A name that reads as one already there starts no section of its own.
     if (FindSection(ParseLineAt(Body(), added->line, encoding_).name) >= 0)
       return false;
     AddSection(added->line, added->hash);
-    keys_.push_back(*written);
-    return true;
   }
-  // A new key of a known section: into its hash order, after the section's other keys.
-  const auto s = static_cast<std::size_t>(edit.section);
-  const auto first = keys_.begin() + sections_[s].firstKey;
-  const auto last = keys_.begin() + static_cast<std::ptrdiff_t>(KeysEnd(edit.section));
-  const auto place = std::upper_bound(first, last, *written, [](const Key& a, const Key& b) {
-    return a.hash != b.hash ? a.hash < b.hash : a.line < b.line;
-  });
-  keys_.insert(place, *written);
-  for (std::size_t later = s + 1; later < sections_.size(); ++later)
-    ++sections_[later].firstKey;
   return true;
 }
 

@@ -4,6 +4,7 @@
 #include <QByteArrayView>
 
 #include <cstdint>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,15 +15,18 @@
 
 namespace ini {
 
-// A file's content indexed once by section and key name, for many cheap reads, and kept in step
-// with the edits made through it. Follows the read rules of ReadIniString: the first section of a
-// name, the first key in it. Costs about 20 bytes a section and 8 a key beside the content: only
-// offsets into the content and hashes of the folded names are kept.
+// A file's content indexed by section name in one pass over its section lines, for many cheap
+// reads, and kept in step with the edits made through it; a section's keys are indexed when it is
+// first read. Follows the read rules of ReadIniString: the first section of a name, the first key
+// in it. Costs about 20 bytes a section, and 8 a key of the sections read, beside the content.
 class IniIndex {
  public:
   // Indexes content (the file's bytes; UTF-16 content is kept as UTF-8 text); keeps them. Never
   // throws but for lack of memory.
   explicit IniIndex(std::string content);
+  // Copies other's content and tables. Never throws but for lack of memory.
+  IniIndex(const IniIndex& other);
+  IniIndex& operator=(const IniIndex&) = delete;
 
   // Returns what ReadIniString returns on this content for section/key/def (GBK texts).
   QByteArray ReadString(QByteArrayView section, QByteArrayView key, QByteArrayView def) const;
@@ -51,16 +55,20 @@ class IniIndex {
   void Adopt(std::string edited, const Edit& edit);
 
  private:
-  // The first section of a name: where its line starts, its keys in keys_, its name's hash.
+  // The first section of a name: where its line starts, its name's hash.
   struct Section {
     std::uint32_t line;
-    std::uint32_t firstKey;
     std::uint32_t hash;
   };
   // A key line of a section: its name's hash and where the line starts.
   struct Key {
     std::uint32_t hash;
     std::uint32_t line;
+  };
+  // The keys of a section read, sorted by hash and place.
+  struct KeyTable {
+    qsizetype section;
+    std::vector<Key> keys;
   };
 
   void Build();
@@ -73,9 +81,9 @@ class IniIndex {
   qsizetype FindSection(QByteArrayView name, std::uint32_t hash) const;
   // Where the line of key name (in the body's encoding) starts in section s, or -1.
   qsizetype FindKey(qsizetype s, QByteArrayView name) const;
-  std::size_t KeysEnd(qsizetype s) const;
+  // The keys of section s, indexed on first use; keysMutex_ held.
+  const std::vector<Key>& KeysOf(qsizetype s) const;
   void AddSection(std::uint32_t line, std::uint32_t hash);
-  void SortKeys(qsizetype s);
   void GrowSlots();
 
   std::string content_;
@@ -84,8 +92,10 @@ class IniIndex {
   bool indexed_ = false;  // false for content too large for 32-bit offsets: reads then scan
   qsizetype bodyStart_ = 0;
   std::vector<Section> sections_;     // in file order
-  std::vector<Key> keys_;             // each section's keys together, sorted by hash and place
   std::vector<std::uint32_t> slots_;  // open addressing on name hashes: 1 + index into sections_
+  // Filled by reads, which may come from several threads at once.
+  mutable std::mutex keysMutex_;
+  mutable std::vector<KeyTable> keyTables_;
 };
 
 }  // namespace ini
