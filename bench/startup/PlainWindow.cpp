@@ -1,7 +1,7 @@
 // The yardstick for start-up with content: a plain Qt Widgets window of the main window's size with
 // the same kind of widgets (8 radio entries, 100 push buttons with Chinese text, a combo box, an
 // edit, a status bar), written the obvious way: the settings file next to it read whole and
-// scanned line by line for the channel names and channel 0's key names.
+// scanned line by line once for the channel names and channel 0's key names.
 #include <QApplication>
 #include <QByteArray>
 #include <QComboBox>
@@ -17,25 +17,34 @@
 #include <QStringDecoder>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <map>
+#include <vector>
 
 namespace {
 
-// Every key=value line of the file's sections, section by section (the first of a name wins).
-std::map<QByteArray, std::map<QByteArray, QByteArray>> ReadSettings(const QString& path) {
+// The key=value lines of the first section of each wanted name, found in one walk over the lines.
+std::map<QByteArray, std::map<QByteArray, QByteArray>> ReadSettings(
+    const QString& path, const std::vector<QByteArray>& wanted) {
   std::map<QByteArray, std::map<QByteArray, QByteArray>> sections;
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly))
     return sections;
   const QByteArray content = file.readAll();
   std::map<QByteArray, QByteArray>* current = nullptr;
-  for (const QByteArray& line : content.split('\n')) {
-    const QByteArray text = line.trimmed();
+  for (qsizetype begin = 0; begin < content.size();) {
+    qsizetype end = content.indexOf('\n', begin);
+    if (end < 0)
+      end = content.size();
+    const QByteArrayView text = QByteArrayView(content).sliced(begin, end - begin).trimmed();
+    begin = end + 1;
     if (text.startsWith('[') && text.endsWith(']')) {
-      const QByteArray name = text.sliced(1, text.size() - 2).trimmed();
-      current = sections.count(name) == 0 ? &sections[name] : nullptr;
+      const QByteArray name = text.sliced(1, text.size() - 2).trimmed().toByteArray();
+      const bool wantedName = std::find(wanted.begin(), wanted.end(), name) != wanted.end();
+      current = wantedName && sections.count(name) == 0 ? &sections[name] : nullptr;
     } else if (const qsizetype equals = text.indexOf('='); current != nullptr && equals > 0) {
-      current->emplace(text.first(equals).trimmed(), text.sliced(equals + 1).trimmed());
+      current->emplace(text.first(equals).trimmed().toByteArray(),
+                       text.sliced(equals + 1).trimmed().toByteArray());
     }
   }
   return sections;
@@ -45,13 +54,16 @@ std::map<QByteArray, std::map<QByteArray, QByteArray>> ReadSettings(const QStrin
 
 int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
-  auto settings = ReadSettings(QCoreApplication::applicationDirPath() + "/SaveIRpatch.ini");
+  QStringEncoder toGbk("GBK");
+  auto settings = ReadSettings(
+      QCoreApplication::applicationDirPath() + "/SaveIRpatch.ini",
+      {toGbk.encode(QStringLiteral("IR通道")), toGbk.encode(QStringLiteral("红外通道IR0"))});
   const auto text = [&](const QString& section, const QString& key, const QString& def) {
-    QStringEncoder toGbk("GBK");
-    const auto s = settings.find(toGbk.encode(section));
+    QStringEncoder encoder("GBK");
+    const auto s = settings.find(encoder.encode(section));
     if (s == settings.end())
       return def;
-    const auto k = s->second.find(toGbk.encode(key));
+    const auto k = s->second.find(encoder.encode(key));
     return k == s->second.end() ? def : QString(QStringDecoder("GBK").decode(k->second));
   };
 

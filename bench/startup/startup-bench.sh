@@ -62,8 +62,8 @@ fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cp "$build/app/Orvix" "$work/Orvix"
-# Next to the program, so that it reads the same settings file.
-cp "$build/bench/startup/plain_window" "$work/plain_window"
+# The anchors next to the program: the plain window reads the same settings file.
+cp "$build/bench/startup/bare_window" "$build/bench/startup/plain_window" "$work/"
 settings="$work/SaveIRpatch.ini"
 
 # GBK: 红外通道IR, 按键, IR通道, and a six-byte name.
