@@ -163,7 +163,8 @@ void ChangedBefore(benchmark::State& state, const std::string& label) {
   }
 }
 
-// The yardstick for a reading: the file read once and scanned once, to the key read last.
+// The yardstick for a reading: the file read once and scanned once through all its sections (for
+// a name none has, as start-up looks for channel names a file may not hold).
 void ReadAndScan(benchmark::State& state, const std::string& label) {
   const std::filesystem::path& path = Files::Get().Path(label);
   for (auto _ : state) {
@@ -172,7 +173,7 @@ void ReadAndScan(benchmark::State& state, const std::string& label) {
     state.ResumeTiming();
     const ini::FileBytes file = ini::ReadFileBytes(path);
     const ini::Body body = ini::BodyOf(QByteArrayView(file.content));
-    benchmark::DoNotOptimize(ini::Locate(body, kReadSection, kKeyPrefix + "100").keyFound);
+    benchmark::DoNotOptimize(ini::Locate(body, "absent", kKeyPrefix + "100").sectionFound);
   }
 }
 
