@@ -1,5 +1,6 @@
 #include "app/WindowLook.h"
 
+#include "app/DeferredIcon.h"
 #include "app/FramePlacer.h"
 
 #include <QDir>
@@ -11,13 +12,14 @@
 
 namespace {
 
-// The packaged icon (packaging/icons), compiled in at every size it comes in.
+// The packaged icon (packaging/icons), compiled in at every size it comes in; decoded when the
+// window system first asks for it, not before the window is up.
 QIcon WindowIcon() {
-  QIcon icon;
+  QStringList files;
   const QDir icons(QStringLiteral(":/icons"));
   for (const QString& name : icons.entryList({QStringLiteral("orvix-*.png")}, QDir::Files))
-    icon.addFile(icons.filePath(name));
-  return icon;
+    files << icons.filePath(name);
+  return DeferredIcon(files);
 }
 
 }  // namespace

@@ -55,14 +55,15 @@ void LircSessionTarget::Reload() {
   std::array<LircKeyNames, kLircChannels> keys;
   if (const IniFile* settings = session_.Settings()) {
     const IniSnapshot snapshot = settings->Snapshot();
+    GbkDecoder gbk;
     for (int k = 0; k < kLircChannels; ++k) {
       const auto i = static_cast<std::size_t>(k);
-      channels[i] = FromGbk(snapshot.ReadString(ChannelNamesSection(), ChannelNameEntry(k), ""))
+      channels[i] = gbk.Decode(snapshot.ReadString(ChannelNamesSection(), ChannelNameEntry(k), ""))
                         .toStdString();
       const QByteArray section = KeyNamesSection(k);
       for (int n = 1; n <= kLircKeys; ++n) {
         keys[i][static_cast<std::size_t>(n - 1)] =
-            FromGbk(snapshot.ReadString(section, KeyNameEntry(n), "")).toStdString();
+            gbk.Decode(snapshot.ReadString(section, KeyNameEntry(n), "")).toStdString();
       }
     }
   }

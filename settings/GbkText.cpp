@@ -8,6 +8,12 @@ QString FromGbk(QByteArrayView bytes) {
   return decoder.decode(bytes);
 }
 
+QString GbkDecoder::Decode(QByteArrayView bytes) {
+  // Each text on its own, as a fresh converter would read it.
+  decoder_.resetState();
+  return decoder_.decode(bytes);
+}
+
 std::optional<QByteArray> ToGbk(const QString& text) {
   QStringEncoder encoder("GBK");
   QByteArray bytes = encoder.encode(text);

@@ -3,11 +3,23 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <QStringDecoder>
 
 #include <optional>
 
 // Returns text decoded from GBK bytes; invalid bytes show as replacement characters. Never throws.
 QString FromGbk(QByteArrayView bytes);
+
+// Decodes many GBK texts in a row with one converter: opening a converter costs more than
+// decoding a name.
+class GbkDecoder {
+ public:
+  // Returns what FromGbk(bytes) returns. Never throws.
+  QString Decode(QByteArrayView bytes);
+
+ private:
+  QStringDecoder decoder_{"GBK"};
+};
 
 // Returns text encoded as GBK, or nothing when a character of it cannot be written in GBK.
 // Never throws.

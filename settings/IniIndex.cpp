@@ -16,9 +16,9 @@ char LowerAscii(char c) {
   return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-// The hash of name's folded form (FNV-1a, then mixed so that the low bits serve as slots): names
-// that match have equal hashes.
-std::uint32_t NameHash(QByteArrayView name, Encoding encoding) {
+// The hash of name's folded form (FNV-1a, then mixed so that any part of it serves as a hash):
+// names that match have equal hashes.
+std::uint64_t NameHash(QByteArrayView name, Encoding encoding) {
   const QByteArrayView trimmed = TrimBlanks(name);
   std::uint64_t hash = 0xcbf29ce484222325u;
   const auto add = [&hash](char c) {
@@ -34,20 +34,45 @@ std::uint32_t NameHash(QByteArrayView name, Encoding encoding) {
   hash ^= hash >> 33;
   hash *= 0xff51afd7ed558ccdu;
   hash ^= hash >> 33;
-  return static_cast<std::uint32_t>(hash);
+  return hash;
 }
 
-// The number of bytes c in text: a bound on the lines that can hold it.
-std::size_t CountOf(QByteArrayView text, char c) {
-  std::size_t count = 0;
-  const char* at = text.data();
-  const char* const end = at + text.size();
-  while ((at = static_cast<const char*>(std::memchr(at, c, static_cast<std::size_t>(end - at)))) !=
-         nullptr) {
-    ++count;
-    ++at;
+// Bytes of the body a chunk spans at least, and filter bits a name: about 2 % false hits, at
+// most about a tenth of the bytes of a file of empty sections.
+constexpr qsizetype kChunkBytes = 64 * 1024;
+constexpr std::size_t kFilterBitsPerName = 10;
+constexpr int kFilterProbes = 3;
+
+// The filter bits of hash in a filter of bits bits.
+template <typename Visit>
+void ForEachProbe(std::uint64_t hash, std::size_t bits, Visit visit) {
+  const auto low = static_cast<std::uint32_t>(hash);
+  const auto high = static_cast<std::uint32_t>(hash >> 32) | 1u;
+  for (int i = 0; i < kFilterProbes; ++i) {
+    const std::uint32_t mixed = low + static_cast<std::uint32_t>(i) * high;
+    visit(static_cast<std::size_t>((static_cast<std::uint64_t>(mixed) * bits) >> 32));
   }
-  return count;
+}
+
+void AddToFilter(std::vector<std::uint64_t>& filter, std::uint64_t hash) {
+  ForEachProbe(hash, filter.size() * 64,
+               [&filter](std::size_t bit) { filter[bit / 64] |= std::uint64_t{1} << (bit % 64); });
+}
+
+bool FilterMayHold(const std::vector<std::uint64_t>& filter, std::uint64_t hash) {
+  if (filter.empty())
+    return false;
+  bool all = true;
+  ForEachProbe(hash, filter.size() * 64,
+               [&](std::size_t bit) { all = all && (filter[bit / 64] >> (bit % 64) & 1u) != 0; });
+  return all;
+}
+
+std::vector<std::uint64_t> FilterOf(const std::vector<std::uint64_t>& hashes) {
+  std::vector<std::uint64_t> filter((hashes.size() * kFilterBitsPerName + 63) / 64);
+  for (const std::uint64_t hash : hashes)
+    AddToFilter(filter, hash);
+  return filter;
 }
 
 ParsedLine ParseLineAt(QByteArrayView body, qsizetype begin, Encoding encoding) {
@@ -56,6 +81,17 @@ ParsedLine ParseLineAt(QByteArrayView body, qsizetype begin, Encoding encoding) 
 }
 
 }  // namespace
+
+IniIndex::IniIndex(const IniIndex& other)
+    : content_(other.content_),
+      encoding_(other.encoding_),
+      fromUtf16_(other.fromUtf16_),
+      indexed_(other.indexed_),
+      bodyStart_(other.bodyStart_),
+      chunks_(other.chunks_) {
+  const std::lock_guard lock(other.cacheMutex_);
+  reads_ = other.reads_;
+}
 
 IniIndex::IniIndex(std::string content) : content_(std::move(content)) {
   if (const Utf16 form = Utf16Of(QByteArrayView(content_)); form != Utf16::No) {
@@ -70,113 +106,121 @@ QByteArrayView IniIndex::Body() const noexcept {
 }
 
 void IniIndex::Build() {
-  sections_.clear();
-  keys_.clear();
-  slots_.clear();
+  chunks_.clear();
+  reads_.clear();
   const ini::Body body = BodyOf(QByteArrayView(content_));
   encoding_ = body.encoding;
   bodyStart_ = static_cast<qsizetype>(content_.size()) - body.text.size();
   indexed_ = body.text.size() <= kMaxIndexedBody;
   if (!indexed_)
     return;
-  // Tables made to size at once: growing them would hold old and new copies at the same moment.
-  const std::size_t sectionBound = CountOf(body.text, '[');
-  sections_.reserve(sectionBound);
-  keys_.reserve(CountOf(body.text, '='));
-  std::size_t slotCount = 16;
-  while (4 * sectionBound > 3 * slotCount)
-    slotCount *= 2;
-  slots_.assign(slotCount, 0);
-  qsizetype current = -1;  // the section taking keys; none before the first, or in a repeated name
-  for (qsizetype begin = 0; begin < body.text.size();) {
+  // Only section lines: keys are indexed by the reads that need them.
+  Chunk chunk{0, 0, {}};
+  std::vector<std::uint64_t> hashes;
+  for (qsizetype begin = NextBracketLine(body.text, 0); begin < body.text.size();
+       begin = NextBracketLine(body.text, begin)) {
     const Line line = LineAt(body.text, begin);
     begin = line.next;
     const ParsedLine parsed =
         ParseLine(body.text.sliced(line.begin, line.end - line.begin), encoding_);
-    if (parsed.kind == ParsedLine::Kind::Section) {
-      if (current >= 0)
-        SortKeys(current);
-      current = -1;
-      const std::uint32_t hash = NameHash(parsed.name, encoding_);
-      if (FindSection(parsed.name, hash) >= 0)
-        continue;
-      AddSection(static_cast<std::uint32_t>(line.begin), hash);
-      current = static_cast<qsizetype>(sections_.size()) - 1;
-    } else if (parsed.kind == ParsedLine::Kind::Key && current >= 0) {
-      keys_.push_back({NameHash(parsed.name, encoding_), static_cast<std::uint32_t>(line.begin)});
+    if (parsed.kind != ParsedLine::Kind::Section)
+      continue;
+    if (line.begin - chunk.begin >= kChunkBytes && !hashes.empty()) {
+      chunk.names = static_cast<std::uint32_t>(hashes.size());
+      chunk.filter = FilterOf(hashes);
+      chunks_.push_back(std::move(chunk));
+      chunk = Chunk{static_cast<std::uint32_t>(line.begin), 0, {}};
+      hashes.clear();
     }
+    hashes.push_back(NameHash(parsed.name, encoding_));
   }
-  if (current >= 0)
-    SortKeys(current);
-  // A bound far above the count (brackets and equals signs inside values) is given back.
-  if (sections_.capacity() > 2 * sections_.size() + 64)
-    sections_.shrink_to_fit();
-  if (keys_.capacity() > 2 * keys_.size() + 64)
-    keys_.shrink_to_fit();
+  chunk.names = static_cast<std::uint32_t>(hashes.size());
+  chunk.filter = FilterOf(hashes);
+  chunks_.push_back(std::move(chunk));
 }
 
-void IniIndex::AddSection(std::uint32_t line, std::uint32_t hash) {
-  // At most three slots in four taken, so that a probe ends soon.
-  if (4 * (sections_.size() + 1) > 3 * slots_.size())
-    GrowSlots();
-  sections_.push_back({line, static_cast<std::uint32_t>(keys_.size()), hash});
-  const std::size_t mask = slots_.size() - 1;
-  std::size_t slot = hash & mask;
-  while (slots_[slot] != 0)
-    slot = (slot + 1) & mask;
-  slots_[slot] = static_cast<std::uint32_t>(sections_.size());
+std::size_t IniIndex::ChunkEnd(std::size_t c) const {
+  return c + 1 < chunks_.size() ? chunks_[c + 1].begin : static_cast<std::size_t>(Body().size());
 }
 
-void IniIndex::GrowSlots() {
-  slots_.assign(std::max<std::size_t>(16, 2 * slots_.size()), 0);
-  const std::size_t mask = slots_.size() - 1;
-  for (std::size_t s = 0; s < sections_.size(); ++s) {
-    std::size_t slot = sections_[s].hash & mask;
-    while (slots_[slot] != 0)
-      slot = (slot + 1) & mask;
-    slots_[slot] = static_cast<std::uint32_t>(s + 1);
+void IniIndex::FillFilter(std::size_t c) {
+  const QByteArrayView body = Body();
+  const auto end = static_cast<qsizetype>(ChunkEnd(c));
+  std::vector<std::uint64_t> hashes;
+  for (qsizetype begin = NextBracketLine(body, chunks_[c].begin); begin < end;
+       begin = NextBracketLine(body, begin)) {
+    const Line line = LineAt(body, begin);
+    begin = line.next;
+    const ParsedLine parsed = ParseLine(body.sliced(line.begin, line.end - line.begin), encoding_);
+    if (parsed.kind == ParsedLine::Kind::Section)
+      hashes.push_back(NameHash(parsed.name, encoding_));
   }
+  chunks_[c].names = static_cast<std::uint32_t>(hashes.size());
+  chunks_[c].filter = FilterOf(hashes);
 }
 
-std::size_t IniIndex::KeysEnd(qsizetype s) const {
-  const auto next = static_cast<std::size_t>(s) + 1;
-  return next < sections_.size() ? sections_[next].firstKey : keys_.size();
-}
-
-void IniIndex::SortKeys(qsizetype s) {
-  // By place among equal hashes, so that the first key of a name is met first.
-  std::sort(keys_.begin() + sections_[static_cast<std::size_t>(s)].firstKey,
-            keys_.begin() + static_cast<std::ptrdiff_t>(KeysEnd(s)),
-            [](const Key& a, const Key& b) {
-              return a.hash != b.hash ? a.hash < b.hash : a.line < b.line;
-            });
-}
-
-qsizetype IniIndex::FindSection(QByteArrayView name) const {
-  return FindSection(name, NameHash(name, encoding_));
-}
-
-qsizetype IniIndex::FindSection(QByteArrayView name, std::uint32_t hash) const {
-  if (slots_.empty())
-    return -1;
-  const std::size_t mask = slots_.size() - 1;
-  for (std::size_t slot = hash & mask; slots_[slot] != 0; slot = (slot + 1) & mask) {
-    const Section& section = sections_[slots_[slot] - 1];
-    if (section.hash == hash &&
-        NamesMatch(ParseLineAt(Body(), section.line, encoding_).name, name, encoding_)) {
-      return static_cast<qsizetype>(slots_[slot]) - 1;
+qsizetype IniIndex::LookForSection(QByteArrayView name, std::uint64_t hash) const {
+  const QByteArrayView body = Body();
+  // In file order, so that the first section of the name is the one found.
+  for (std::size_t c = 0; c < chunks_.size(); ++c) {
+    if (!FilterMayHold(chunks_[c].filter, hash))
+      continue;
+    const auto end = static_cast<qsizetype>(ChunkEnd(c));
+    for (qsizetype begin = NextBracketLine(body, chunks_[c].begin); begin < end;
+         begin = NextBracketLine(body, begin)) {
+      const Line line = LineAt(body, begin);
+      begin = line.next;
+      const ParsedLine parsed =
+          ParseLine(body.sliced(line.begin, line.end - line.begin), encoding_);
+      if (parsed.kind == ParsedLine::Kind::Section && NamesMatch(parsed.name, name, encoding_))
+        return line.begin;
     }
   }
   return -1;
 }
 
-qsizetype IniIndex::FindKey(qsizetype s, QByteArrayView name) const {
-  const std::uint32_t hash = NameHash(name, encoding_);
-  const auto end = keys_.begin() + static_cast<std::ptrdiff_t>(KeysEnd(s));
-  auto key = std::lower_bound(keys_.begin() + sections_[static_cast<std::size_t>(s)].firstKey, end,
-                              hash, [](const Key& k, std::uint32_t h) { return k.hash < h; });
-  for (; key != end && key->hash == hash; ++key) {
-    if (NamesMatch(ParseLineAt(Body(), key->line, encoding_).name, name, encoding_))
+IniIndex::Read& IniIndex::ReadOf(QByteArrayView name) const {
+  const std::uint64_t hash = NameHash(name, encoding_);
+  for (Read& read : reads_) {
+    if (read.hash == hash && NamesMatch(read.name, name, encoding_))
+      return read;
+  }
+  // A reader takes a few sections: a caller that walks through many keeps no more than these.
+  constexpr std::size_t kKeptReads = 32;
+  if (reads_.size() >= kKeptReads)
+    reads_.clear();
+  reads_.push_back({hash, LookForSection(name, hash), name.toByteArray(), false, {}});
+  return reads_.back();
+}
+
+qsizetype IniIndex::FindKey(Read& section, QByteArrayView name) const {
+  const QByteArrayView body = Body();
+  if (!section.keysIndexed) {
+    // The section's lines after its own, up to the next section line.
+    for (qsizetype begin = LineAt(body, section.line).next; begin < body.size();) {
+      const Line line = LineAt(body, begin);
+      begin = line.next;
+      const ParsedLine parsed =
+          ParseLine(body.sliced(line.begin, line.end - line.begin), encoding_);
+      if (parsed.kind == ParsedLine::Kind::Section)
+        break;
+      if (parsed.kind == ParsedLine::Kind::Key) {
+        section.keys.push_back({static_cast<std::uint32_t>(NameHash(parsed.name, encoding_)),
+                                static_cast<std::uint32_t>(line.begin)});
+      }
+    }
+    // By place among equal hashes, so that the first key of a name is met first.
+    std::sort(section.keys.begin(), section.keys.end(), [](const Key& a, const Key& b) {
+      return a.hash != b.hash ? a.hash < b.hash : a.line < b.line;
+    });
+    section.keys.shrink_to_fit();
+    section.keysIndexed = true;
+  }
+  const auto hash = static_cast<std::uint32_t>(NameHash(name, encoding_));
+  auto key = std::lower_bound(section.keys.begin(), section.keys.end(), hash,
+                              [](const Key& k, std::uint32_t h) { return k.hash < h; });
+  for (; key != section.keys.end() && key->hash == hash; ++key) {
+    if (NamesMatch(ParseLineAt(body, key->line, encoding_).name, name, encoding_))
       return key->line;
   }
   return -1;
@@ -197,11 +241,14 @@ QByteArray IniIndex::ReadString(QByteArrayView section, QByteArrayView key,
     section = sectionText;
     key = keyText;
   }
-  const qsizetype s = FindSection(section);
-  if (s >= 0) {
-    const qsizetype line = FindKey(s, key);
-    if (line >= 0)
-      return FinishValue(ParseLineAt(Body(), line, encoding_).value, encoding_);
+  {
+    const std::lock_guard lock(cacheMutex_);
+    Read& read = ReadOf(section);
+    if (read.line >= 0) {
+      const qsizetype line = FindKey(read, key);
+      if (line >= 0)
+        return FinishValue(ParseLineAt(Body(), line, encoding_).value, encoding_);
+    }
   }
   return CutToLimit(def.toByteArray());
 }
@@ -215,10 +262,14 @@ std::optional<IniIndex::Edit> IniIndex::PlanEdit(QByteArrayView section, QByteAr
   Location where;
   if (!indexed_) {
     where = Locate(body, sectionText, keyText);
-  } else if (edit.section = FindSection(sectionText); edit.section >= 0) {
+  } else {
+    {
+      const std::lock_guard lock(cacheMutex_);
+      edit.section = ReadOf(sectionText).line;
+    }
     // The first section of the name starts there: no line before it can matter.
-    where =
-        Locate(body, sectionText, keyText, sections_[static_cast<std::size_t>(edit.section)].line);
+    if (edit.section >= 0)
+      where = Locate(body, sectionText, keyText, edit.section);
   }
   std::optional<Splice> splice =
       SpliceFor(QByteArrayView(content_), where, sectionText, keyText, FromGbk(value, encoding_));
@@ -238,68 +289,57 @@ bool IniIndex::FollowEdit(const Edit& edit) {
   const qsizetype at = edit.splice.at - bodyStart_;
   const qsizetype end = at + edit.splice.inserted.size();
   const qsizetype delta = edit.splice.inserted.size() - edit.splice.removed;
-  const bool replacesKey = edit.splice.removed > 0;
 
   // The lines the edit wrote, as a fresh parse reads them: a blank line, a section line when the
   // edit adds the section, then the key line.
-  std::optional<Section> added;
-  std::optional<Key> written;
+  std::optional<qsizetype> added;
+  std::uint64_t addedHash = 0;
+  bool written = false;
   for (qsizetype begin = at; begin < end;) {
     const Line line = LineAt(Body(), begin);
     begin = line.next;
     const ParsedLine parsed =
         ParseLine(Body().sliced(line.begin, line.end - line.begin), encoding_);
-    const auto place = static_cast<std::uint32_t>(line.begin);
     if (parsed.kind == ParsedLine::Kind::Section) {
       if (edit.section >= 0 || added || written)
         return false;
-      added = Section{place, 0, NameHash(parsed.name, encoding_)};
+      added = line.begin;
+      addedHash = NameHash(parsed.name, encoding_);
     } else if (parsed.kind == ParsedLine::Kind::Key) {
       if (written || (edit.section < 0 && !added))
         return false;
-      written = Key{NameHash(parsed.name, encoding_), place};
+      written = true;
     }
   }
   if (!written)
     return false;
 
-  if (replacesKey) {
-    // The key line keeps its place and its name; what follows it moves.
-    const auto same = std::find_if(keys_.begin(), keys_.end(),
-                                   [&](const Key& k) { return k.line == written->line; });
-    if (same == keys_.end() || same->hash != written->hash)
-      return false;
-  }
+  // Chunks begin where they began, moved with what follows the splice; one that began inside
+  // the bytes it replaced is made again.
   const qsizetype movedFrom = at + edit.splice.removed;
-  const auto shift = [&](std::uint32_t& place) {
-    if (place >= movedFrom)
-      place = static_cast<std::uint32_t>(place + delta);
-  };
-  for (Section& section : sections_)
-    shift(section.line);
-  for (Key& key : keys_)
-    shift(key.line);
-  if (replacesKey)
-    return true;
-
-  if (added) {
-    // A name that reads as one already there starts no section of its own.
-    if (FindSection(ParseLineAt(Body(), added->line, encoding_).name) >= 0)
+  for (Chunk& chunk : chunks_) {
+    if (chunk.begin <= at)
+      continue;
+    if (chunk.begin < movedFrom)
       return false;
-    AddSection(added->line, added->hash);
-    keys_.push_back(*written);
-    return true;
+    chunk.begin = static_cast<std::uint32_t>(chunk.begin + delta);
   }
-  // A new key of a known section: into its hash order, after the section's other keys.
-  const auto s = static_cast<std::size_t>(edit.section);
-  const auto first = keys_.begin() + sections_[s].firstKey;
-  const auto last = keys_.begin() + static_cast<std::ptrdiff_t>(KeysEnd(edit.section));
-  const auto place = std::upper_bound(first, last, *written, [](const Key& a, const Key& b) {
-    return a.hash != b.hash ? a.hash < b.hash : a.line < b.line;
-  });
-  keys_.insert(place, *written);
-  for (std::size_t later = s + 1; later < sections_.size(); ++later)
-    ++sections_[later].firstKey;
+  // The sections read are looked for again by the reads that need them.
+  reads_.clear();
+  if (added) {
+    // A name that reads as one before it adds only a false hit to the filter.
+    const auto after =
+        std::upper_bound(chunks_.begin(), chunks_.end(), *added,
+                         [](qsizetype line, const Chunk& chunk) { return line < chunk.begin; });
+    const auto c = static_cast<std::size_t>(after - chunks_.begin()) - 1;
+    Chunk& chunk = chunks_[c];
+    ++chunk.names;
+    // A filter grown well past its size is made again, so that false hits stay rare.
+    if (chunk.names * kFilterBitsPerName > 2 * 64 * chunk.filter.size())
+      FillFilter(c);
+    else
+      AddToFilter(chunk.filter, addedHash);
+  }
   return true;
 }
 

@@ -4,6 +4,7 @@
 #include <QByteArrayView>
 
 #include <cstdint>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,15 +15,19 @@
 
 namespace ini {
 
-// A file's content indexed once by section and key name, for many cheap reads, and kept in step
-// with the edits made through it. Follows the read rules of ReadIniString: the first section of a
-// name, the first key in it. Costs about 20 bytes a section and 8 a key beside the content: only
-// offsets into the content and hashes of the folded names are kept.
+// A file's content with a compact index of its section names, made in one pass over its section
+// lines, for many cheap reads, and kept in step with the edits made through it. The sections read
+// are remembered with their keys, indexed when the section is first read. Follows the read rules
+// of ReadIniString: the first section of a name, the first key in it. Costs about 10 bits a
+// section, and 8 bytes a key of the sections read, beside the content.
 class IniIndex {
  public:
   // Indexes content (the file's bytes; UTF-16 content is kept as UTF-8 text); keeps them. Never
   // throws but for lack of memory.
   explicit IniIndex(std::string content);
+  // Copies other's content and tables. Never throws but for lack of memory.
+  IniIndex(const IniIndex& other);
+  IniIndex& operator=(const IniIndex&) = delete;
 
   // Returns what ReadIniString returns on this content for section/key/def (GBK texts).
   QByteArray ReadString(QByteArrayView section, QByteArrayView key, QByteArrayView def) const;
@@ -33,7 +38,8 @@ class IniIndex {
   // Returns true when the file was UTF-16: Content() is then not the file's own bytes.
   bool FromUtf16() const noexcept { return fromUtf16_; }
 
-  // An edit of Content(): the splice, and the section it writes into (-1: a section it adds).
+  // An edit of Content(): the splice, and where the line of the section it writes into starts in
+  // the body (-1: a section it adds).
   struct Edit {
     Splice splice;
     qsizetype section = -1;
@@ -51,16 +57,26 @@ class IniIndex {
   void Adopt(std::string edited, const Edit& edit);
 
  private:
-  // The first section of a name: where its line starts, its keys in keys_, its name's hash.
-  struct Section {
-    std::uint32_t line;
-    std::uint32_t firstKey;
-    std::uint32_t hash;
-  };
   // A key line of a section: its name's hash and where the line starts.
   struct Key {
     std::uint32_t hash;
     std::uint32_t line;
+  };
+  // A stretch of the body from begin (a line start) to the next stretch, with a filter that
+  // holds the hashes of the names of its section lines (none when it has none).
+  struct Chunk {
+    std::uint32_t begin;
+    std::uint32_t names;
+    std::vector<std::uint64_t> filter;
+  };
+  // A section name read: where its first section's line starts (-1: none), and once read, its
+  // keys sorted by hash and place.
+  struct Read {
+    std::uint64_t hash;
+    qsizetype line;
+    QByteArray name;
+    bool keysIndexed = false;
+    std::vector<Key> keys;
   };
 
   void Build();
@@ -68,24 +84,26 @@ class IniIndex {
   // when a written line reads otherwise (a key line that reads as a section line).
   bool FollowEdit(const Edit& edit);
   QByteArrayView Body() const noexcept;
-  // Index into sections_ of the section named name (in the body's encoding), or -1.
-  qsizetype FindSection(QByteArrayView name) const;
-  qsizetype FindSection(QByteArrayView name, std::uint32_t hash) const;
-  // Where the line of key name (in the body's encoding) starts in section s, or -1.
-  qsizetype FindKey(qsizetype s, QByteArrayView name) const;
-  std::size_t KeysEnd(qsizetype s) const;
-  void AddSection(std::uint32_t line, std::uint32_t hash);
-  void SortKeys(qsizetype s);
-  void GrowSlots();
+  // The reading of the section named name (in the body's encoding); cacheMutex_ held.
+  Read& ReadOf(QByteArrayView name) const;
+  // Where the first section line named name starts in the body, or -1, found through the filters.
+  qsizetype LookForSection(QByteArrayView name, std::uint64_t hash) const;
+  // Where the line of key name (in the body's encoding) starts in the section read, or -1;
+  // cacheMutex_ held.
+  qsizetype FindKey(Read& section, QByteArrayView name) const;
+  std::size_t ChunkEnd(std::size_t c) const;
+  // Makes chunk c's filter for the names of its section lines.
+  void FillFilter(std::size_t c);
 
   std::string content_;
   Encoding encoding_ = Encoding::Gbk;
   bool fromUtf16_ = false;
   bool indexed_ = false;  // false for content too large for 32-bit offsets: reads then scan
   qsizetype bodyStart_ = 0;
-  std::vector<Section> sections_;     // in file order
-  std::vector<Key> keys_;             // each section's keys together, sorted by hash and place
-  std::vector<std::uint32_t> slots_;  // open addressing on name hashes: 1 + index into sections_
+  std::vector<Chunk> chunks_;  // in file order, the first at the body's start
+  // Filled by reads, which may come from several threads at once.
+  mutable std::mutex cacheMutex_;
+  mutable std::vector<Read> reads_;
 };
 
 }  // namespace ini

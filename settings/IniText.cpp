@@ -34,16 +34,6 @@ qsizetype FindLastChar(QByteArrayView text, char c, Encoding encoding) {
 
 }  // namespace
 
-qsizetype CharLength(QByteArrayView text, qsizetype i, Encoding encoding) {
-  if (encoding != Encoding::Gbk || i + 1 >= text.size())
-    return 1;
-  const auto lead = static_cast<unsigned char>(text[i]);
-  const auto trail = static_cast<unsigned char>(text[i + 1]);
-  const bool isLead = lead >= 0x81 && lead <= 0xFE;
-  const bool isTrail = trail >= 0x40 && trail <= 0xFE && trail != 0x7F;
-  return isLead && isTrail ? 2 : 1;
-}
-
 QByteArrayView TrimBlanks(QByteArrayView text) {
   qsizetype begin = 0;
   qsizetype end = text.size();

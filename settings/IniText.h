@@ -19,7 +19,16 @@ inline constexpr QByteArrayView kUtf8Bom{"\xEF\xBB\xBF"};
 
 // Returns the number of bytes (1 or 2) of the character starting at text[i]: in GBK a lead byte
 // 0x81..0xFE with a valid second byte (0x40..0xFE but 0x7F) makes two. Never throws.
-qsizetype CharLength(QByteArrayView text, qsizetype i, Encoding encoding);
+// Inline: every scan of the file steps through it with this.
+inline qsizetype CharLength(QByteArrayView text, qsizetype i, Encoding encoding) {
+  if (encoding != Encoding::Gbk || i + 1 >= text.size())
+    return 1;
+  const auto lead = static_cast<unsigned char>(text[i]);
+  const auto trail = static_cast<unsigned char>(text[i + 1]);
+  const bool isLead = lead >= 0x81 && lead <= 0xFE;
+  const bool isTrail = trail >= 0x40 && trail <= 0xFE && trail != 0x7F;
+  return isLead && isTrail ? 2 : 1;
+}
 
 // Returns text without spaces and tabs at its ends. Never throws.
 QByteArrayView TrimBlanks(QByteArrayView text);

@@ -1,8 +1,9 @@
 // A channel change at every settings size, as the program makes it: one snapshot of the store,
 // then the 100 key names of one channel. With the file unchanged since the last reading, and
 // after another program changed it (the store reads and parses it again), beside the same re-read
-// through the index the store built on every reading before ("Before"). Memory: what a reading
-// holds beside the file's own bytes, per byte of the file.
+// through the index the store built on every reading before ("Before"), and beside one read and
+// one scan of the file ("ReadAndScan"). Memory: what a reading holds beside the file's own bytes,
+// per byte of the file.
 #include <benchmark/benchmark.h>
 
 #include <QByteArray>
@@ -24,6 +25,7 @@
 #include "settings/IniFile.h"
 #include "settings/IniFileBytes.h"
 #include "settings/IniIndex.h"
+#include "settings/IniLocate.h"
 #include "settings/IniSnapshot.h"
 #include "settings/PathText.h"
 
@@ -161,6 +163,20 @@ void ChangedBefore(benchmark::State& state, const std::string& label) {
   }
 }
 
+// The yardstick for a reading: the file read once and scanned once through all its sections (for
+// a name none has, as start-up looks for channel names a file may not hold).
+void ReadAndScan(benchmark::State& state, const std::string& label) {
+  const std::filesystem::path& path = Files::Get().Path(label);
+  for (auto _ : state) {
+    state.PauseTiming();
+    Touch(path);
+    state.ResumeTiming();
+    const ini::FileBytes file = ini::ReadFileBytes(path);
+    const ini::Body body = ini::BodyOf(QByteArrayView(file.content));
+    benchmark::DoNotOptimize(ini::Locate(body, "absent", kKeyPrefix + "100").sectionFound);
+  }
+}
+
 // What one reading holds beside the file's bytes, per byte of the file.
 void Memory(benchmark::State& state, const std::string& label, bool before) {
   const std::filesystem::path& path = Files::Get().Path(label);
@@ -192,6 +208,8 @@ void RegisterSizeBenchmarks() {
         ->Unit(benchmark::kMillisecond);
     const bool large = label == "sections-50MB";
     benchmark::RegisterBenchmark(("Changed/" + label).c_str(), Changed, label)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("ReadAndScan/" + label).c_str(), ReadAndScan, label)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(("Memory/" + label).c_str(), Memory, label, false)
         ->Iterations(1)

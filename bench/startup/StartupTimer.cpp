@@ -35,7 +35,8 @@ struct Options {
   int warmup = 2;
   std::string com1;
   std::string preload;
-  std::string expect = "QWidget,MainWindow";  // the classes of window that may paint first
+  // The classes of window that may paint first: the anchors' and the program's main window.
+  std::string expect = "QWidget,QMainWindow,MainWindow";
   std::string a;
   std::string b;
   double allowedMiB = 0;  // what B may take beyond A's memory: the settings file's size

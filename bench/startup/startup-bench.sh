@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Start-up against a bare Qt window: the program and bench/startup's bare window, each started
-# under the offscreen platform and ended at its first frame, in turn, with their time and peak
-# memory; for no settings file, a typical one, and files of 1 MB and 50 MB. The program opens COM1
+# Start-up against two Qt windows: bench/startup's bare window (nothing drawn) and its plain window
+# (the same kind of widgets and texts, the settings read whole and scanned). The program and each
+# anchor are started under the offscreen platform and ended at their first frame, in turn, with
+# their time and peak memory; for no settings file, a typical one, and files of 1 MB and 50 MB. The program opens COM1
 # as at any start: here a pseudo-terminal, in a mount namespace of this script's own whose /dev
 # holds no serial device of the machine (so nothing may reach its console).
 #
@@ -10,7 +11,8 @@ set -euo pipefail
 
 build=$(realpath "${1:-build-test}")
 runs=${2:-11}
-for f in app/Orvix bench/startup/bare_window bench/startup/libfirst_frame_exit.so \
+for f in app/Orvix bench/startup/bare_window bench/startup/plain_window \
+  bench/startup/libfirst_frame_exit.so \
   bench/startup/startup_timer; do
   [ -e "$build/$f" ] || { echo "startup-bench: $build/$f missing: build it first" >&2; exit 1; }
 done
@@ -60,6 +62,8 @@ fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cp "$build/app/Orvix" "$work/Orvix"
+# The anchors next to the program: the plain window reads the same settings file.
+cp "$build/bench/startup/bare_window" "$build/bench/startup/plain_window" "$work/"
 settings="$work/SaveIRpatch.ini"
 
 # GBK: 红外通道IR, 按键, IR通道, and a six-byte name.
@@ -90,10 +94,13 @@ run_case() {
   local label=$1
   local mib=0
   [ -f "$settings" ] && mib=$(awk -v b="$(stat -c %s "$settings")" 'BEGIN { printf "%.2f", b / 1048576 }')
-  echo "== $label (settings file: $mib MiB); A: bare window, B: the program"
-  "$build/bench/startup/startup_timer" --runs "$runs" --com1 /dev/COM1 --allow-mib "$mib" \
-    --preload "$build/bench/startup/libfirst_frame_exit.so" \
-    "$build/bench/startup/bare_window" "$work/Orvix"
+  local anchor
+  for anchor in bare_window plain_window; do
+    echo "== $label (settings file: $mib MiB); A: $anchor, B: the program"
+    "$build/bench/startup/startup_timer" --runs "$runs" --com1 /dev/COM1 --allow-mib "$mib" \
+      --preload "$build/bench/startup/libfirst_frame_exit.so" \
+      "$work/$anchor" "$work/Orvix"
+  done
 }
 
 rm -f "$settings"

@@ -1,5 +1,7 @@
 #include "settings/GbkText.h"
 
+#include <vector>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -29,6 +31,16 @@ TEST(GbkText, DecodingNeverFails) {
   EXPECT_TRUE(text.startsWith(u'A'));
   EXPECT_TRUE(text.contains(QChar::ReplacementCharacter)) << text.toStdString();
   EXPECT_TRUE(text.contains(u'B')) << text.toStdString();
+}
+
+// One decoder through many texts reads each as a fresh one would: a lead byte left at the end
+// of one text does not join the next.
+TEST(GbkText, OneDecoderReadsEachTextAsFromGbk) {
+  const std::vector<QByteArray> texts = {"\xB0\xB4\xBC\xFC",         "\xB0", "\xB4\xBC\xFC", "",
+                                         QByteArray("A\x81\x7F", 3), "\xFF", "abc\xD2\xF4"};
+  GbkDecoder decoder;
+  for (const QByteArray& text : texts)
+    EXPECT_EQ(decoder.Decode(text), FromGbk(text)) << text.toHex().toStdString();
 }
 
 }  // namespace

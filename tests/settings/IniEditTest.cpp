@@ -209,6 +209,45 @@ TEST(IniEditKeptIndex, FollowsEverySpliceOfALongSeries) {
   }
 }
 
+// A file of many stretches of sections: edits early in it move every later stretch, sections added
+// at its end and names repeated later all read as the one-read path reads them.
+TEST(IniEditKeptIndex, LargeFileReadsAsTheOneReadPathThroughEdits) {
+  QByteArray content;
+  for (int s = 0; s < 3000; ++s) {
+    content += "[s" + QByteArray::number(s % 2500) + "]\r\n";
+    for (int k = 0; k < 8; ++k)
+      content += "k" + QByteArray::number(k) + "=v" + QByteArray::number(100 * s + k) + "\r\n";
+  }
+  ASSERT_GT(content.size(), 4 * 64 * 1024);
+  ini::IniIndex kept(content.toStdString());
+  const auto expectAsOneRead = [&kept](const std::vector<QByteArray>& sections) {
+    const std::string now(kept.Content());
+    for (const QByteArray& section : sections) {
+      for (const QByteArray& key : {QByteArray("k0"), QByteArray("K7"), QByteArray("new")}) {
+        EXPECT_EQ(
+            kept.ReadString(section, key, "DEF"),
+            ini::ReadIniString(now.data(), static_cast<qsizetype>(now.size()), section, key, "DEF"))
+            << section.toStdString() << " " << key.toStdString();
+      }
+    }
+  };
+  std::vector<QByteArray> sections = {"S0", "s1", "s499", "s2499", "s2500", "s2999", "added"};
+  for (int s = 3; s < 2600; s += 97)
+    sections.push_back("s" + QByteArray::number(s));
+  expectAsOneRead(sections);
+  const std::vector<std::pair<QByteArray, QByteArray>> edits = {
+      {"s1", "new"}, {"s1", "k0"},    {"added", "new"}, {"s2400", "new"},
+      {"S0", "k7"},  {"added", "k0"}, {"s1800", "k3"},  {"more", "new"}};
+  int step = 0;
+  for (const auto& [section, key] : edits) {
+    ASSERT_TRUE(EditThroughIndex(kept, section, key, "w" + QByteArray::number(++step)));
+    SCOPED_TRACE(step);
+    sections.push_back("more");
+    expectAsOneRead(sections);
+    ExpectSameAnswers(kept, ini::IniIndex(std::string(kept.Content())));
+  }
+}
+
 TEST(IniEditSafeForm, LineBreakingBytesDetected) {
   EXPECT_TRUE(ini::BreaksLines("a\rb"));
   EXPECT_TRUE(ini::BreaksLines("a\n"));

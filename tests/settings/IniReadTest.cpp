@@ -146,6 +146,32 @@ TEST(IniReadDefault, DefaultComesBackAsGivenButCut) {
   EXPECT_EQ(ini::IniIndex(std::string()).ReadString("s", "k", def), expected);
 }
 
+// An index reads a section's keys when the section is first read: many sections read in turn,
+// repeated names, keys of a later section of the same name, and a copy made between reads all
+// answer as the one-read path does.
+TEST(IniReadManySections, EveryReadAnswersAsTheOneReadPath) {
+  QByteArray content;
+  for (int s = 0; s < 80; ++s) {
+    content += "[s" + QByteArray::number(s % 70) + "]\r\n";
+    for (int k = 0; k < 5; ++k)
+      content += "k" + QByteArray::number(k) + "=" + QByteArray::number(100 * s + k) + "\r\n";
+  }
+  const ini::IniIndex index(content.toStdString());
+  for (int round = 0; round < 2; ++round) {
+    const ini::IniIndex copy(index);
+    for (int s = 0; s < 72; ++s) {
+      for (int k = 0; k < 6; ++k) {
+        const QByteArray section = "S" + QByteArray::number(s);
+        const QByteArray key = "K" + QByteArray::number(k);
+        const QByteArray expected =
+            ini::ReadIniString(content.constData(), content.size(), section, key, kDefault);
+        EXPECT_EQ(index.ReadString(section, key, kDefault), expected) << s << " " << k;
+        EXPECT_EQ(copy.ReadString(section, key, kDefault), expected) << s << " " << k;
+      }
+    }
+  }
+}
+
 TEST(IniReadBounds, ReadsOnlyTheGivenBytes) {
   // The bytes after size would complete the key; they must not be looked at.
   const char buffer[] = "[s]\r\nk=v\r\n[t]\r\nk=w";
