@@ -184,6 +184,9 @@ void MainWindow::Subscribe() {
   connect(session, &ControllerSession::KeyNameChanged, this, [this](int n) {
     if (KeyButton* key = keys_[static_cast<std::size_t>(n)])
       key->SetName(session_.KeyName(n));
+    // A name given elsewhere (F2, an import) is what "确定" would store again.
+    if (session_.CurrentKey() == n)
+      renameEdit_->setText(session_.KeyName(n));
   });
   connect(session, &ControllerSession::ChannelChanged, this, &MainWindow::ShowChannel);
   connect(session, &ControllerSession::CurrentKeyChanged, this, &MainWindow::ShowCurrentKey);

@@ -221,6 +221,23 @@ TEST_F(KeyPad, TheContextMenuAndF2NameAKeyOnTheCurrentChannelWithoutSendingIt) {
   EXPECT_TRUE(reports.shown.isEmpty()) << reports.shown.join('\n').toStdString();
 }
 
+TEST_F(KeyPad, ANameGivenToTheCurrentKeyElsewhereShowsInTheRenameBox) {
+  Start();
+  QTest::mouseClick(ui.keys[5], Qt::LeftButton);
+  Sent();
+  EXPECT_EQ(ui.renameEdit->text(), QStringLiteral("IRButton5"));
+  QTest::keyClick(ui.keys[5], Qt::Key_F2);
+  QDialog* box = KeyNameBox(*window);
+  ASSERT_NE(box, nullptr);
+  box->findChild<QLineEdit*>(QStringLiteral("keyNameEdit"))->setText(QStringLiteral("待机"));
+  QTest::mouseClick(box->findChild<QPushButton*>(QStringLiteral("keyNameOk")), Qt::LeftButton);
+  // "确定" now stores the new name again, not the one shown at the press.
+  EXPECT_EQ(ui.renameEdit->text(), QStringLiteral("待机"));
+  QTest::mouseClick(ui.renameButton, Qt::LeftButton);
+  EXPECT_EQ(ReadSettings(), Gbk(QStringLiteral("[红外通道IR0]\r\n按键5=待机\r\n")));
+  EXPECT_EQ(Sent(), "");
+}
+
 TEST_F(KeyPad, TheKeyNameBoxRefusesANameGbkCannotWriteAndWorksWithThePortClosed) {
   Start();
   QTest::mouseClick(ui.portToggle, Qt::LeftButton);  // close
