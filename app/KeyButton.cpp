@@ -24,6 +24,9 @@ void KeyButton::SetName(const QString& name) {
   if (name == name_ && room_ >= 0)
     return;
   name_ = name;
+  // A key not laid out yet is measured once, when it is (its first resize).
+  if (testAttribute(Qt::WA_PendingResizeEvent))
+    return;
   ShowName();
 }
 
