@@ -78,9 +78,10 @@ void ControllerSession::OpenSettings() {
   const IniSnapshot settings = settingsFile_->Snapshot();
   // The keys' first names: read while no channel is selected, an empty one shown empty.
   const QByteArray section = KeyNamesSection(channel_);
+  GbkDecoder gbk;
   for (int n = 1; n <= kKeyCount; ++n) {
     keyNames_[static_cast<std::size_t>(n)] =
-        FromGbk(settings.ReadString(section, KeyNameEntry(n), DefaultKeyName(n).toLatin1()));
+        gbk.Decode(settings.ReadString(section, KeyNameEntry(n), DefaultKeyName(n).toLatin1()));
   }
   emit NamesLoaded();
   OpenRememberedLogFile();
@@ -303,9 +304,10 @@ void ControllerSession::Record(const SentFrame& frame) {
 void ControllerSession::LoadChannelLabels() {
   const IniSnapshot settings = settingsFile_->Snapshot();
   QStringList labels;
+  GbkDecoder gbk;
   for (int k = 0; k < kChannelCount; ++k) {
     const QByteArray name = settings.ReadString(ChannelNamesSection(), ChannelNameEntry(k), "");
-    labels << (name.isEmpty() ? DefaultChannelLabel(k + 1) : FromGbk(name));
+    labels << (name.isEmpty() ? DefaultChannelLabel(k + 1) : gbk.Decode(name));
   }
   channelLabels_ = labels;
 }
@@ -329,9 +331,10 @@ void ControllerSession::ImportNames(const std::vector<NameChange>& changes) {
 void ControllerSession::LoadKeyNames() {
   const IniSnapshot settings = settingsFile_->Snapshot();
   const QByteArray section = KeyNamesSection(channel_);
+  GbkDecoder gbk;
   for (int n = 1; n <= kKeyCount; ++n) {
     const QByteArray name = settings.ReadString(section, KeyNameEntry(n), "");
-    keyNames_[static_cast<std::size_t>(n)] = name.isEmpty() ? DefaultKeyName(n) : FromGbk(name);
+    keyNames_[static_cast<std::size_t>(n)] = name.isEmpty() ? DefaultKeyName(n) : gbk.Decode(name);
   }
   emit KeyNamesChanged();
 }
@@ -378,8 +381,9 @@ void ControllerSession::SaveChannelNames(const QStringList& names) {
 QStringList ControllerSession::StoredChannelNames() const {
   const IniSnapshot settings = settingsFile_->Snapshot();
   QStringList names;
+  GbkDecoder gbk;
   for (int k = 0; k < kChannelCount; ++k)
-    names << FromGbk(settings.ReadString(ChannelNamesSection(), ChannelNameEntry(k), ""));
+    names << gbk.Decode(settings.ReadString(ChannelNamesSection(), ChannelNameEntry(k), ""));
   return names;
 }
 

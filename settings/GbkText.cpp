@@ -9,9 +9,11 @@ QString FromGbk(QByteArrayView bytes) {
 }
 
 QString GbkDecoder::Decode(QByteArrayView bytes) {
+  if (!decoder_)
+    decoder_.emplace("GBK");
   // Each text on its own, as a fresh converter would read it.
-  decoder_.resetState();
-  return decoder_.decode(bytes);
+  decoder_->resetState();
+  return decoder_->decode(bytes);
 }
 
 std::optional<QByteArray> ToGbk(const QString& text) {

@@ -10,15 +10,15 @@
 // Returns text decoded from GBK bytes; invalid bytes show as replacement characters. Never throws.
 QString FromGbk(QByteArrayView bytes);
 
-// Decodes many GBK texts in a row with one converter: opening a converter costs more than
-// decoding a name.
+// Decodes many GBK texts in a row with one converter, opened at the first text: opening a
+// converter costs more than decoding a name.
 class GbkDecoder {
  public:
   // Returns what FromGbk(bytes) returns. Never throws.
   QString Decode(QByteArrayView bytes);
 
  private:
-  QStringDecoder decoder_{"GBK"};
+  std::optional<QStringDecoder> decoder_;
 };
 
 // Returns text encoded as GBK, or nothing when a character of it cannot be written in GBK.
