@@ -84,6 +84,18 @@ SendLogWindow::SendLogWindow(ControllerSession& session, Reports& reports, QWidg
   ApplyWindowLook(*this);
   resize(760, 420);
 
+  connect(&session_, &ControllerSession::LogFileChanged, this, &SendLogWindow::ShowLogFile);
+}
+
+void SendLogWindow::setVisible(bool visible) {
+  if (visible)
+    BuildContents();
+  QWidget::setVisible(visible);
+}
+
+void SendLogWindow::BuildContents() {
+  if (table_ != nullptr)
+    return;
   auto* model = new SendLogModel(log_, this);
   model_ = model;
   table_ = new QTableView(this);
@@ -112,7 +124,6 @@ SendLogWindow::SendLogWindow(ControllerSession& session, Reports& reports, QWidg
   connect(saveButton_, &QPushButton::clicked, this, Guarded(reports_, [this] { AskAndSave(); }));
   CloseOnEscapeAndCtrlW(*this, [this] { hide(); });
   connect(logToFile_, &QCheckBox::clicked, this, &SendLogWindow::LogToFileToggled);
-  connect(&session_, &ControllerSession::LogFileChanged, this, &SendLogWindow::ShowLogFile);
   ShowLogFile();
 }
 
@@ -134,7 +145,7 @@ void SendLogWindow::NoteAppended() {
 }
 
 void SendLogWindow::CatchUp() {
-  if (!catchUpPending_)
+  if (!catchUpPending_ || table_ == nullptr)
     return;
   catchUpPending_ = false;
   static_cast<SendLogModel*>(model_)->Reset();
@@ -174,6 +185,8 @@ bool SendLogWindow::LogToFile(const QString& path) {
 }
 
 void SendLogWindow::ShowLogFile() {
+  if (logToFile_ == nullptr)
+    return;
   const QString path = session_.LogFilePath();
   logToFile_->setChecked(!path.isEmpty());
   logToFile_->setToolTip(path.isEmpty() ? QStringLiteral("把每一帧追加到一个 CSV 文件")

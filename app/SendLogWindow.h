@@ -16,9 +16,12 @@ class SendLogWindow : public QWidget {
   Q_OBJECT
 
  public:
-  // A hidden window over session's log; session and reports must outlive it. Never throws.
+  // A hidden window over session's log; its controls are built when it is first shown. session and
+  // reports must outlive it. Never throws.
   SendLogWindow(ControllerSession& session, Reports& reports, QWidget* parent = nullptr);
 
+  // Builds the controls before the window is first shown.
+  void setVisible(bool visible) override;
   // Shows the window up to date, or only raises it when shown. Never throws.
   void ShowModeless();
   // Notes that the log has grown; a shown window catches up once the program is idle. Never
@@ -36,6 +39,7 @@ class SendLogWindow : public QWidget {
   void showEvent(QShowEvent* event) override;
 
  private:
+  void BuildContents();
   void CatchUp();
   void AskAndSave();
   void LogToFileToggled(bool on);
