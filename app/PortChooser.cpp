@@ -75,6 +75,9 @@ std::string PortChooser::NameAt(int index) const {
 }
 
 void PortChooser::SetNetworkPorts(std::vector<std::string> names) {
+  // The local list is read anew when it drops down; the same network names change nothing.
+  if (names == networkPorts_)
+    return;
   networkPorts_ = std::move(names);
   Refresh();
 }
