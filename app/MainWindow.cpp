@@ -173,13 +173,7 @@ void MainWindow::BuildLayout(const StartupInputs& inputs) {
 void MainWindow::Subscribe() {
   const ControllerSession* session = &session_;
   connect(session, &ControllerSession::NamesLoaded, this, &MainWindow::ShowNames);
-  connect(session, &ControllerSession::ChannelLabelsChanged, this, [this] {
-    // The selected channel stays selected.
-    if (channelList_->Items().size() == session_.ChannelLabels().size())
-      channelList_->SetItemTexts(session_.ChannelLabels());
-    else
-      channelList_->SetItems(session_.ChannelLabels());
-  });
+  connect(session, &ControllerSession::ChannelLabelsChanged, this, &MainWindow::ShowChannelLabels);
   connect(session, &ControllerSession::KeyNamesChanged, this, &MainWindow::ShowKeyNames);
   connect(session, &ControllerSession::KeyNameChanged, this, [this](int n) {
     if (KeyButton* key = keys_[static_cast<std::size_t>(n)])
@@ -204,8 +198,16 @@ void MainWindow::Start() {
   FocusFirstControl();
 }
 
+void MainWindow::ShowChannelLabels() {
+  // The selected channel stays selected, and the entries built already are kept.
+  if (channelList_->Items().size() == session_.ChannelLabels().size())
+    channelList_->SetItemTexts(session_.ChannelLabels());
+  else
+    channelList_->SetItems(session_.ChannelLabels());
+}
+
 void MainWindow::ShowNames() {
-  channelList_->SetItems(session_.ChannelLabels());
+  ShowChannelLabels();
   ShowChannel(session_.Channel());
   if (keys_[1] == nullptr)
     BuildKeyPad();

@@ -52,6 +52,7 @@ class MainWindow : public QWidget {
   void BuildLayout(const StartupInputs& inputs);
   void Subscribe();
   void ShowNames();
+  void ShowChannelLabels();
   void BuildKeyPad();
   void ShowKeyNames();
   void ShowChannel(int k);
