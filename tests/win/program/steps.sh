@@ -16,6 +16,8 @@ key37=3e2501000000000d
 fail() {
   echo "FAILED: $*" >&2
   shot "failure"
+  # sealed-wine.sh waits for this prefix's Wine to end.
+  wineserver -k || true
   exit 1
 }
 
@@ -58,7 +60,14 @@ press_and_rename() {
   click "$window" 662 171 # key 37: row 4, column 7 of the pad
   line_holds "$channel1$key37" || fail "key 37's frame did not arrive"
   click "$window" 42 443 # the rename edit
-  xdotool type --delay 50 '电源'
+  xdotool key ctrl+a
+  # Through the clipboard: keystrokes of CJK characters reach Wine's window garbled.
+  printf '电源' | xclip -quiet -selection clipboard >/dev/null 2>&1 &
+  local clip=$!
+  sleep 0.5
+  xdotool key ctrl+v
+  sleep 0.5
+  kill "$clip" 2>/dev/null || true
   click "$window" 103 443 # 确定
   shot renamed
   for _ in $(seq 50); do
