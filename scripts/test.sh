@@ -28,8 +28,7 @@ else
 fi
 
 # The Windows program's own window tests under Wine are run by scripts/windows.sh only, for now:
-# they show that names with Chinese characters cannot be stored yet on Windows (Qt for MinGW,
-# built without ICU, has no GBK converter).
+# its installer's silent run has not yet been seen to install under Wine.
 echo "Windows program's window tests not run here: scripts/windows.sh runs them"
 
 if command -v clang++ >/dev/null; then
