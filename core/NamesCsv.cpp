@@ -1,5 +1,6 @@
 #include "core/NamesCsv.h"
 
+#include "core/CsvText.h"
 #include "core/StorableName.h"
 #include "settings/GbkText.h"
 #include "settings/IniFile.h"
@@ -21,16 +22,6 @@ constexpr int kKeys = 100;
 
 QString Header() {
   return QStringLiteral("通道,按键,名称");
-}
-
-QString CsvField(const QString& text) {
-  if (!text.contains(u',') && !text.contains(u'"') && !text.contains(u'\n') &&
-      !text.contains(u'\r')) {
-    return text;
-  }
-  QString quoted = text;
-  quoted.replace(u'"', QStringLiteral("\"\""));
-  return u'"' + quoted + u'"';
 }
 
 QByteArray StoredName(const IniSnapshot& settings, int channel, int key) {
@@ -114,14 +105,15 @@ NamesCsvError::NamesCsvError(int row, const QString& why)
       why_(why) {}
 
 QByteArray NamesCsv(const IniSnapshot& settings) {
-  QString csv = Header() + QStringLiteral("\r\n");
+  QByteArray csv = Header().toUtf8() + "\r\n";
+  GbkDecoder names;
   for (int channel = 1; channel <= kChannels; ++channel) {
     for (int key = 0; key <= kKeys; ++key) {
-      csv += QString::number(channel) + u',' + (key == 0 ? QString() : QString::number(key)) +
-             u',' + CsvField(FromGbk(StoredName(settings, channel, key))) + QStringLiteral("\r\n");
+      csv += CsvLine({QString::number(channel), key == 0 ? QString() : QString::number(key),
+                      names.Decode(StoredName(settings, channel, key))});
     }
   }
-  return csv.toUtf8();
+  return csv;
 }
 
 std::vector<MapName> ParseNamesCsv(const QByteArray& csv) {

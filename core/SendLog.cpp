@@ -1,5 +1,7 @@
 #include "core/SendLog.h"
 
+#include "core/CsvText.h"
+
 #include <QDateTime>
 #include <QStringList>
 
@@ -10,28 +12,6 @@ void SendLog::Append(SentFrame frame) {
   ++appended_;
 }
 
-namespace {
-
-QString CsvField(const QString& text) {
-  if (!text.contains(u',') && !text.contains(u'"') && !text.contains(u'\n') &&
-      !text.contains(u'\r')) {
-    return text;
-  }
-  QString quoted = text;
-  quoted.replace(u'"', QStringLiteral("\"\""));
-  return u'"' + quoted + u'"';
-}
-
-void AppendLine(QByteArray& csv, const QStringList& fields) {
-  QStringList quoted;
-  for (const QString& field : fields)
-    quoted << CsvField(field);
-  csv += quoted.join(u',').toUtf8();
-  csv += "\r\n";
-}
-
-}  // namespace
-
 QByteArray SendLogCsv(const std::deque<SentFrame>& frames) {
   QByteArray csv = SendLogCsvHeader();
   for (const SentFrame& frame : frames)
@@ -40,21 +20,16 @@ QByteArray SendLogCsv(const std::deque<SentFrame>& frames) {
 }
 
 QByteArray SendLogCsvHeader() {
-  QByteArray csv;
-  AppendLine(csv, {QStringLiteral("时间"), QStringLiteral("端口"), QStringLiteral("通道"),
-                   QStringLiteral("通道名称"), QStringLiteral("按键"), QStringLiteral("按键名称"),
-                   QStringLiteral("字节"), QStringLiteral("结果"), QStringLiteral("来源")});
-  return csv;
+  return CsvLine({QStringLiteral("时间"), QStringLiteral("端口"), QStringLiteral("通道"),
+                  QStringLiteral("通道名称"), QStringLiteral("按键"), QStringLiteral("按键名称"),
+                  QStringLiteral("字节"), QStringLiteral("结果"), QStringLiteral("来源")});
 }
 
 QByteArray SendLogCsvLine(const SentFrame& frame) {
   const QString time = QDateTime::fromMSecsSinceEpoch(frame.time)
                            .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
-  QByteArray csv;
-  AppendLine(
-      csv,
+  return CsvLine(
       {time, frame.port, frame.channel >= 0 ? QString::number(frame.channel + 1) : QString(),
        frame.channelName, frame.key > 0 ? QString::number(frame.key) : FrameKeyText(frame),
        frame.keyName, FrameHexText(frame), OutcomeText(frame.outcome), FrameOriginText(frame)});
-  return csv;
 }
