@@ -61,6 +61,8 @@ TEST_F(OrvixProcessTest, RefusesWhatItDoesNotKnowBeforeAnyWindow) {
       {{"--port"}, "Orvix: --port needs a port name\n"},
       {{"--port", "sim/link"},
        "Orvix: 'sim/link' names no port: give COMn, a name under /dev or an absolute path\n"},
+      // What the terminal would take as a command reaches it shown, not obeyed.
+      {{"--\x1b[2J"}, "Orvix: unknown option '--?[2J'\n"},
   };
   for (const auto& c : cases) {
     const RunResult result = RunProgram(program_, c.arguments, offscreen);
