@@ -3,7 +3,8 @@
 ; (%APPDATA%\Orvix) in place. Built by scripts/windows.sh with Debian's makensis:
 ;   makensis -DVERSION=1.0 -DSTAGE=<folder with the programs> -DFILES=<its uninstall list>
 ;            -DSIZE_KB=<its size> -DOUTFILE=<installer> orvix.nsi
-Unicode true
+; A 64-bit installer: Orvix needs 64-bit Windows, and a 64-bit Wine runs it without a 32-bit part.
+Target amd64-unicode
 !include "MUI2.nsh"
 !include "x64.nsh"
 
