@@ -25,5 +25,8 @@ class GbkDecoder {
 // Never throws.
 std::optional<QByteArray> ToGbk(const QString& text);
 
+// Returns text encoded as GBK with "?" for each character GBK cannot write. Never throws.
+QByteArray ToGbkReplacing(const QString& text);
+
 // Returns the number of bytes text takes in GBK, counting an unencodable character as one byte.
 qsizetype GbkLength(const QString& text);

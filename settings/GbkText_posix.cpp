@@ -24,7 +24,11 @@ std::optional<QByteArray> ToGbk(const QString& text) {
   return bytes;
 }
 
-qsizetype GbkLength(const QString& text) {
+QByteArray ToGbkReplacing(const QString& text) {
   QStringEncoder encoder("GBK");
-  return QByteArray(encoder.encode(text)).size();
+  return encoder.encode(text);
+}
+
+qsizetype GbkLength(const QString& text) {
+  return ToGbkReplacing(text).size();
 }

@@ -57,6 +57,11 @@ std::optional<QByteArray> ToGbk(const QString& text) {
   return bytes;
 }
 
+QByteArray ToGbkReplacing(const QString& text) {
+  bool unwritable = false;
+  return Encode(text, unwritable);
+}
+
 qsizetype GbkLength(const QString& text) {
   bool unwritable = false;
   return Encode(text, unwritable).size();

@@ -1,5 +1,7 @@
 #include "settings/IniBody.h"
 
+#include "settings/GbkText.h"
+
 #include <QString>
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -15,16 +17,13 @@ Body BodyOf(QByteArrayView content) {
 QByteArray FromGbk(QByteArrayView gbk, Encoding encoding) {
   if (encoding == Encoding::Gbk)
     return gbk.toByteArray();
-  QStringDecoder decoder("GBK");
-  const QString text = decoder.decode(gbk);
-  return text.toUtf8();
+  return ::FromGbk(gbk).toUtf8();
 }
 
 QByteArray ToGbk(QByteArrayView text, Encoding encoding) {
   if (encoding == Encoding::Gbk)
     return text.toByteArray();
-  QStringEncoder encoder("GBK");
-  return encoder.encode(QString::fromUtf8(text));
+  return ToGbkReplacing(QString::fromUtf8(text));
 }
 
 Utf16 Utf16Of(QByteArrayView content) {
