@@ -1,6 +1,7 @@
 #include "app/WindowLook.h"
 
 #include "app/DeferredIcon.h"
+#include "app/FontFamilies.h"
 #include "app/FramePlacer.h"
 
 #include <QDir>
@@ -32,9 +33,10 @@ void ApplyWindowLook(QWidget& window) {
 
   // A small sans face like the classic 8-point dialog font, with a CJK face for the Chinese texts.
   QFont font;
-  font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
-                    QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC"),
-                    QStringLiteral("Microsoft YaHei")});
+  font.setFamilies(InstalledFontFamilies(
+      {QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
+       QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC"),
+       QStringLiteral("Microsoft YaHei")}));
   font.setPixelSize(11);
   window.setFont(font);
 
