@@ -4,7 +4,6 @@
 #include "app/FontFamilies.h"
 #include "app/FramePlacer.h"
 
-#include <QDir>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QPalette>
@@ -13,14 +12,10 @@
 
 namespace {
 
-// The packaged icon (packaging/icons), compiled in at every size it comes in; decoded when the
-// window system first asks for it, not before the window is up.
+// The packaged icon (packaging/icons), compiled in at every size it comes in; listed and decoded
+// when the window system first asks for it, not before the window is up.
 QIcon WindowIcon() {
-  QStringList files;
-  const QDir icons(QStringLiteral(":/icons"));
-  for (const QString& name : icons.entryList({QStringLiteral("orvix-*.png")}, QDir::Files))
-    files << icons.filePath(name);
-  return DeferredIcon(files);
+  return DeferredIcon(QStringLiteral(":/icons"), QStringLiteral("orvix-*.png"));
 }
 
 }  // namespace
