@@ -350,7 +350,12 @@ void MainWindow::ShowKeyNameDialog(int n) {
   box->open();
 }
 
+ChannelNamesDialog& MainWindow::ChannelNames() {
+  if (!channelNamesDialog_)
+    channelNamesDialog_ = std::make_unique<ChannelNamesDialog>(session_, reports_);
+  return *channelNamesDialog_;
+}
+
 void MainWindow::ShowChannelNamesDialog() {
-  if (channelNamesDialog_ != nullptr)
-    channelNamesDialog_->ShowModeless();
+  ChannelNames().ShowModeless();
 }

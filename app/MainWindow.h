@@ -6,6 +6,7 @@
 
 #include <array>
 #include <exception>
+#include <memory>
 
 class ChannelNamesDialog;
 class ControllerSession;
@@ -42,8 +43,9 @@ class MainWindow : public QWidget {
   // before the window is shown. Never throws: start-up errors are shown through reports.
   void Start();
 
-  // Lets the popup item show the channel-names dialog. Never throws.
-  void SetChannelNamesDialog(ChannelNamesDialog* dialog) noexcept { channelNamesDialog_ = dialog; }
+  // Returns the channel-names dialog that the popup item shows, built at the first call: nothing
+  // of it is seen before. Never throws but for lack of memory.
+  ChannelNamesDialog& ChannelNames();
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -81,7 +83,7 @@ class MainWindow : public QWidget {
   SendLogWindow* sendLogWindow_ = nullptr;
   // The keys by key number, 1..100 (index 0 unused); none until the names are loaded.
   std::array<KeyButton*, 101> keys_{};
-  ChannelNamesDialog* channelNamesDialog_ = nullptr;
+  std::unique_ptr<ChannelNamesDialog> channelNamesDialog_;  // none until first asked for
   EnterClicksButtons* enterClicks_ = nullptr;
   // The keys' context menu; its item's data is the key it was opened on.
   QMenu* keyMenu_ = nullptr;

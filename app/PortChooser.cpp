@@ -39,7 +39,6 @@ PortChooser::PortChooser(PortLister listPorts, QWidget* parent)
   // A wheel turned over the chooser on its way elsewhere must neither take the focus nor switch
   // the port.
   setFocusPolicy(Qt::StrongFocus);
-  setItemDelegate(new ListLineDelegate(this));
   Fill(listPorts_(), std::string());
   setCurrentIndex(-1);
   connect(this, &QComboBox::currentIndexChanged, this, &PortChooser::IndexChanged);
@@ -108,7 +107,19 @@ void PortChooser::Refresh() {
 
 void PortChooser::showPopup() {
   Refresh();
+  ShapeList();
   QComboBox::showPopup();
+}
+
+void PortChooser::ShapeList() {
+  // Only the dropped-down list shows its lines and its width: neither is made before it is.
+  if (dynamic_cast<ListLineDelegate*>(itemDelegate()) == nullptr)
+    setItemDelegate(new ListLineDelegate(this));
+  // Network names are wider than the chooser: the list drops down as wide as its longest entry.
+  int widest = 0;
+  for (int i = 0; i < count(); ++i)
+    widest = std::max(widest, fontMetrics().horizontalAdvance(itemText(i)));
+  view()->setMinimumWidth(widest + 2 * fontMetrics().averageCharWidth() + 16);
 }
 
 void PortChooser::Fill(std::vector<std::string> local, const std::string& keep) {
@@ -129,11 +140,6 @@ void PortChooser::Fill(std::vector<std::string> local, const std::string& keep) 
   if (count() > 0)
     insertSeparator(count());
   addItem(TypeEntryText(), QString());
-  // Network names are wider than the chooser: the list drops down as wide as its longest entry.
-  int widest = 0;
-  for (int i = 0; i < count(); ++i)
-    widest = std::max(widest, fontMetrics().horizontalAdvance(itemText(i)));
-  view()->setMinimumWidth(widest + 2 * fontMetrics().averageCharWidth() + 16);
 }
 
 void PortChooser::wheelEvent(QWheelEvent* event) {

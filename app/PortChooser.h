@@ -42,7 +42,7 @@ class PortChooser : public QComboBox {
   // has gone); changes no port and emits no Chosen. Never throws.
   void Refresh();
 
-  // Refreshes the list, then drops it down.
+  // Refreshes the list, then drops it down, 13-pixel lines as wide as its longest entry.
   void showPopup() override;
 
  signals:
@@ -57,6 +57,8 @@ class PortChooser : public QComboBox {
 
  private:
   void Fill(std::vector<std::string> local, const std::string& keep);
+  // Gives the list its line height and its width.
+  void ShapeList();
   void SelectQuietly(const std::string& name);
   void IndexChanged(int index);
 

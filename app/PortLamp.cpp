@@ -26,8 +26,7 @@ QPixmap LampPicture(bool lit) {
 
 }  // namespace
 
-PortLamp::PortLamp(QWidget* parent)
-    : QWidget(parent), litPicture_(LampPicture(true)), darkPicture_(LampPicture(false)) {
+PortLamp::PortLamp(QWidget* parent) : QWidget(parent) {
   setFocusPolicy(Qt::NoFocus);
 }
 
@@ -37,7 +36,10 @@ void PortLamp::SetLit(bool lit) {
 }
 
 void PortLamp::paintEvent(QPaintEvent*) {
+  // Each picture drawn when first shown: a port that stays open never needs the dark one.
+  QPixmap& picture = lit_ ? litPicture_ : darkPicture_;
+  if (picture.isNull())
+    picture = LampPicture(lit_);
   QPainter painter(this);
-  const QPixmap& picture = lit_ ? litPicture_ : darkPicture_;
   painter.drawPixmap((width() - picture.width()) / 2, (height() - picture.height()) / 2, picture);
 }

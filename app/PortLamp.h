@@ -21,6 +21,6 @@ class PortLamp : public QWidget {
 
  private:
   bool lit_ = false;
-  QPixmap litPicture_;
-  QPixmap darkPicture_;
+  QPixmap litPicture_;   // null until first painted
+  QPixmap darkPicture_;  // null until first painted
 };

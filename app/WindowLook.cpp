@@ -1,9 +1,9 @@
 #include "app/WindowLook.h"
 
 #include "app/DeferredIcon.h"
+#include "app/FontFamilies.h"
 #include "app/FramePlacer.h"
 
-#include <QDir>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QPalette>
@@ -12,14 +12,10 @@
 
 namespace {
 
-// The packaged icon (packaging/icons), compiled in at every size it comes in; decoded when the
-// window system first asks for it, not before the window is up.
+// The packaged icon (packaging/icons), compiled in at every size it comes in; listed and decoded
+// when the window system first asks for it, not before the window is up.
 QIcon WindowIcon() {
-  QStringList files;
-  const QDir icons(QStringLiteral(":/icons"));
-  for (const QString& name : icons.entryList({QStringLiteral("orvix-*.png")}, QDir::Files))
-    files << icons.filePath(name);
-  return DeferredIcon(files);
+  return DeferredIcon(QStringLiteral(":/icons"), QStringLiteral("orvix-*.png"));
 }
 
 }  // namespace
@@ -32,9 +28,10 @@ void ApplyWindowLook(QWidget& window) {
 
   // A small sans face like the classic 8-point dialog font, with a CJK face for the Chinese texts.
   QFont font;
-  font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
-                    QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC"),
-                    QStringLiteral("Microsoft YaHei")});
+  font.setFamilies(InstalledFontFamilies(
+      {QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
+       QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC"),
+       QStringLiteral("Microsoft YaHei")}));
   font.setPixelSize(11);
   window.setFont(font);
 

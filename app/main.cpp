@@ -1,4 +1,3 @@
-#include "app/ChannelNamesDialog.h"
 #include "app/CommandLine.h"
 #include "app/LircServing.h"
 #include "app/MainWindow.h"
@@ -60,8 +59,6 @@ int main(int argc, char* argv[]) {
   ControllerSession session(inputs, reports);
   MainWindow mainWindow(session, inputs, reports);
   mainWindow.Start();
-  ChannelNamesDialog channelNamesDialog(session, reports);
-  mainWindow.SetChannelNamesDialog(&channelNamesDialog);
   // Clients of the lircd socket share the port while the window holds it.
   const std::unique_ptr<QObject> lircServing = ServeLirc(session, line.lircSocket);
   const int ended = quitOnSignals.Received();  // during the start-up boxes

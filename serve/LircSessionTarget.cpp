@@ -19,14 +19,39 @@ LircSessionTarget::LircSessionTarget(ControllerSession& session) : session_(sess
 
 LircChannelNames LircSessionTarget::ChannelNames() {
   const std::lock_guard lock(mutex_);
-  return channels_;
+  if (!channels_) {
+    LircChannelNames channels;
+    if (reading_) {
+      GbkDecoder gbk;
+      for (int k = 0; k < kLircChannels; ++k) {
+        channels[static_cast<std::size_t>(k)] =
+            gbk.Decode(reading_->ReadString(ChannelNamesSection(), ChannelNameEntry(k), ""))
+                .toStdString();
+      }
+    }
+    channels_ = channels;
+  }
+  return *channels_;
 }
 
 LircKeyNames LircSessionTarget::KeyNames(int c) {
   const std::lock_guard lock(mutex_);
   if (c < 1 || c > kLircChannels)
     return {};
-  return keys_[static_cast<std::size_t>(c - 1)];
+  std::optional<LircKeyNames>& keys = keys_[static_cast<std::size_t>(c - 1)];
+  if (!keys) {
+    LircKeyNames names;
+    if (reading_) {
+      const QByteArray section = KeyNamesSection(c - 1);
+      GbkDecoder gbk;
+      for (int n = 1; n <= kLircKeys; ++n) {
+        names[static_cast<std::size_t>(n - 1)] =
+            gbk.Decode(reading_->ReadString(section, KeyNameEntry(n), "")).toStdString();
+      }
+    }
+    keys = names;
+  }
+  return *keys;
 }
 
 void LircSessionTarget::Send(const LircKeySend& send, LircSendDone done) {
@@ -51,23 +76,14 @@ void LircSessionTarget::Send(const LircKeySend& send, LircSendDone done) {
 }
 
 void LircSessionTarget::Reload() {
-  LircChannelNames channels;
-  std::array<LircKeyNames, kLircChannels> keys;
-  if (const IniFile* settings = session_.Settings()) {
-    const IniSnapshot snapshot = settings->Snapshot();
-    GbkDecoder gbk;
-    for (int k = 0; k < kLircChannels; ++k) {
-      const auto i = static_cast<std::size_t>(k);
-      channels[i] = gbk.Decode(snapshot.ReadString(ChannelNamesSection(), ChannelNameEntry(k), ""))
-                        .toStdString();
-      const QByteArray section = KeyNamesSection(k);
-      for (int n = 1; n <= kLircKeys; ++n) {
-        keys[i][static_cast<std::size_t>(n - 1)] =
-            gbk.Decode(snapshot.ReadString(section, KeyNameEntry(n), "")).toStdString();
-      }
-    }
-  }
+  // Only the reading is taken here, on the session's thread: the names are decoded on the server's
+  // thread once a client asks, so that none is decoded at start-up before the window is up.
+  std::optional<IniSnapshot> reading;
+  if (const IniFile* settings = session_.Settings())
+    reading = settings->Snapshot();
   const std::lock_guard lock(mutex_);
-  channels_ = channels;
-  keys_ = keys;
+  reading_ = std::move(reading);
+  channels_.reset();
+  for (std::optional<LircKeyNames>& keys : keys_)
+    keys.reset();
 }

@@ -7,6 +7,11 @@
 # holds no serial device of the machine (so nothing may reach its console).
 #
 # Usage: bench/startup/startup-bench.sh [BUILD_DIR] [RUNS]   (BUILD_DIR: build-test by default)
+#
+# With STARTUP_CALLGRIND=DIR, the plain window and the program run once per case under callgrind
+# instead, up to their first frame: DIR gets a profile of each (caseN-PROGRAM.out) and a table of
+# their totals (totals.txt), instruction counts that a loaded machine does not change. The 50 MB
+# cases are left out.
 set -euo pipefail
 
 build=$(realpath "${1:-build-test}")
@@ -90,8 +95,42 @@ sections_file() {
   }' >"$settings"
 }
 
+callgrind=${STARTUP_CALLGRIND:+$(realpath -m "$STARTUP_CALLGRIND")}
+if [ -n "$callgrind" ]; then
+  mkdir -p "$callgrind"
+  : >"$callgrind/totals.txt"
+fi
+case_number=0
+
+# Runs a program of $work under callgrind, the time limit and the preloaded library passing
+# through; startup_timer starts it as it starts the program itself.
+wrap_callgrind() {
+  local program=$1 profile=$2
+  printf '#!/bin/sh\nexec valgrind --tool=callgrind --callgrind-out-file=%s %s\n' \
+    "$profile" "$work/$program" >"$work/cg-$program"
+  chmod +x "$work/cg-$program"
+}
+
 run_case() {
   local label=$1
+  case_number=$((case_number + 1))
+  if [ -n "$callgrind" ]; then
+    [ "$label" = "${label#50 MB}" ] || return 0
+    local program
+    for program in plain_window Orvix; do
+      wrap_callgrind "$program" "$callgrind/case$case_number-$program.out"
+    done
+    "$build/bench/startup/startup_timer" --runs 1 --warmup 0 --com1 /dev/COM1 \
+      --preload "$build/bench/startup/libfirst_frame_exit.so" \
+      "$work/cg-plain_window" "$work/cg-Orvix" >/dev/null
+    local plain orvix
+    plain=$(awk '/^totals:/ { print $2 }' "$callgrind/case$case_number-plain_window.out")
+    orvix=$(awk '/^totals:/ { print $2 }' "$callgrind/case$case_number-Orvix.out")
+    printf '%-40s plain %12s  Orvix %12s  Orvix/plain %.3f\n' "case$case_number: $label" \
+      "$plain" "$orvix" "$(awk -v o="$orvix" -v p="$plain" 'BEGIN { print o / p }')" |
+      tee -a "$callgrind/totals.txt"
+    return 0
+  fi
   local mib=0
   [ -f "$settings" ] && mib=$(awk -v b="$(stat -c %s "$settings")" 'BEGIN { printf "%.2f", b / 1048576 }')
   local anchor

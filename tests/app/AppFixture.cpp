@@ -122,7 +122,7 @@ void AppFixture::Start() {
 }
 
 void AppFixture::Stop() {
-  dialog.reset();
+  dialog = nullptr;
   window.reset();
   session.reset();
 }
@@ -131,8 +131,7 @@ void AppFixture::Start(const StartupInputs& inputs) {
   session = std::make_unique<ControllerSession>(inputs, reports);
   window = std::make_unique<MainWindow>(*session, inputs, reports);
   window->Start();
-  dialog = std::make_unique<ChannelNamesDialog>(*session, reports);
-  window->SetChannelNamesDialog(dialog.get());
+  dialog = &window->ChannelNames();
   ui = FindControls(*window);
   names = FindControls(*dialog);
   window->show();

@@ -127,7 +127,7 @@ class AppFixture : public ::testing::Test {
   RecordingReports reports;
   std::unique_ptr<ControllerSession> session;
   std::unique_ptr<MainWindow> window;
-  std::unique_ptr<ChannelNamesDialog> dialog;
+  ChannelNamesDialog* dialog = nullptr;  // the window's
   // The controls of window and dialog, from Start on.
   MainWindowControls ui;
   NamesDialogControls names;

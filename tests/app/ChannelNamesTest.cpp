@@ -217,7 +217,7 @@ TEST_F(ChannelNames, EscAndCtrlWCloseTheDialogAsExitAndEnterInAnEditSavesNothing
   for (const auto& closer : closers) {
     ui.editChannelNamesAction->trigger();
     dialog->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
     QLineEdit* edit = names.nameEdits[2];
     edit->setFocus();
     edit->setText(QStringLiteral("电视"));

@@ -355,7 +355,9 @@ TEST_F(MainWindowTest, TheChooserReadsThePortsAnewEachTimeItDropsDown) {
 
 TEST_F(MainWindowTest, ThePortChoosersListLinesAre13PixelsHigh) {
   Start();
+  ui.portChooser->showPopup();
   EXPECT_EQ(ui.portChooser->view()->sizeHintForRow(0), 13);
+  ui.portChooser->hidePopup();
   EXPECT_EQ(ListedPorts().size(), 3);
 }
 

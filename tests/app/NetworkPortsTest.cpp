@@ -258,7 +258,9 @@ TEST(PortChooserWidth, ANameWiderThanTheChooserIsWholeInItsHintAndItsList) {
   chooser.Select(name);
   const QString text = QString::fromStdString(name);
   EXPECT_EQ(chooser.toolTip(), text);
+  chooser.showPopup();
   EXPECT_GT(chooser.view()->minimumWidth(), chooser.fontMetrics().horizontalAdvance(text));
+  chooser.hidePopup();
 }
 
 }  // namespace

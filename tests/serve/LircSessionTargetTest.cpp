@@ -125,4 +125,31 @@ TEST_F(SessionTarget, NamesAreTheStoredOnesInUtf8AndFollowChanges) {
   EXPECT_EQ(target.KeyNames(1)[2], "静音");
 }
 
+TEST_F(SessionTarget, NamesAskedFirstFromTheServerThreadAreTheFilesAsAtTheirLastChange) {
+  WriteSettings(QStringLiteral("[IR通道]\r\n2=卧室\r\n[红外通道IR0]\r\n按键5=频道+\r\n"));
+  ControllerSession& session = Start();
+  LircSessionTarget target(session);
+  // Another program's edit after start-up: the window does not show it, and nor does a client
+  // until the names change again.
+  WriteSettings(QStringLiteral("[IR通道]\r\n2=书房外\r\n[红外通道IR0]\r\n按键5=频道加\r\n"));
+  LircChannelNames channels;
+  LircKeyNames keys;
+  const auto askFromServerThread = [&] {
+    std::thread([&] {
+      channels = target.ChannelNames();
+      keys = target.KeyNames(1);
+    }).join();
+  };
+  askFromServerThread();
+  EXPECT_EQ(channels[2], "卧室");
+  EXPECT_EQ(keys[4], "频道+");
+  EXPECT_EQ(keys[0], "");
+  session.PressKey(1);
+  session.RenameCurrentKey(QStringLiteral("静音"));
+  askFromServerThread();
+  EXPECT_EQ(channels[2], "书房外");
+  EXPECT_EQ(keys[4], "频道加");
+  EXPECT_EQ(keys[0], "静音");
+}
+
 }  // namespace
