@@ -29,7 +29,7 @@ fi
 if [ "${1:-run}" = windows ]; then
   packages=(cmake ninja-build xz-utils qt6-base-dev qt6-base-dev-tools qt6-translations-l10n
     mingw-w64 g++-mingw-w64-x86-64-posix nsis zip wine wine64 xvfb openbox xdotool x11-apps
-    imagemagick xclip fonts-wqy-microhei g++)
+    imagemagick xclip fonts-wqy-microhei g++ googletest)
 fi
 
 missing=()

@@ -2,7 +2,8 @@
 # Builds and runs every test: a normal build (for /usr, with its install and its Debian package
 # checked, lintian included), a build with AddressSanitizer and UndefinedBehaviorSanitizer, the
 # Windows build of link/ and the settings layer with its tests under Wine (when mingw-w64 and Wine
-# are there), then the fuzz targets for a bounded time (when clang is there).
+# are there), the whole Windows program with its window tests under Wine (when Qt for MinGW is
+# built), then the fuzz targets for a bounded time (when clang is there).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh test
@@ -27,9 +28,10 @@ else
   echo "wine, mingw-w64 or the googletest sources not found: Windows tests skipped"
 fi
 
-# The Windows program's own window tests under Wine are run by scripts/windows.sh only, for now:
-# its installer's silent run has not yet been seen to install under Wine.
-echo "Windows program's window tests not run here: scripts/windows.sh runs them"
+# The whole Windows program, its zip and installer, and its window tests under Wine: only where Qt
+# for MinGW is already built (an hour of its own; scripts/windows.sh builds it). Says so when not.
+echo "== Windows program (MinGW), window tests under Wine"
+scripts/windows.sh --if-qt-cached
 
 if command -v clang++ >/dev/null; then
   echo "== fuzz targets"

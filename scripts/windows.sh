@@ -44,10 +44,11 @@ makensis -V2 -DVERSION="$version" -DSTAGE="$(realpath "$stage")" -DFILES="$(real
   -DSIZE_KB="$size_kb" -DOUTFILE="$(realpath "$build")/$name-setup.exe" packaging/windows/orvix.nsi
 ls -l "$build/$name.zip" "$build/$name-setup.exe"
 
+echo "== the settings file's text rules under Wine"
+# A test that cannot seal Wine off is counted as skipped.
+ctest --test-dir "$build" -R settings_text_win_test --output-on-failure
+
 echo "== the program under Wine"
-# The controller's end of COM1, a program for this machine.
-cmake -S tests/win/host -B "$build/host" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build/host" >/dev/null
 status=0
 tests/win/program/run.sh "$build" || status=$?
 if [ "$status" = 77 ]; then

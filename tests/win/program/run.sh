@@ -4,15 +4,18 @@
 # bytes are recorded. Screenshots land in BUILD/wine-shots.
 #
 # Usage: run.sh BUILD
-#   BUILD: the folder scripts/windows.sh built into (stage/, the installer, host/orvix_wine_lines).
+#   BUILD: the folder scripts/windows.sh built into (stage/, the installer, the tests' COM line
+#   holder tests/win/host/orvix_wine_lines).
 # Exits 0 when every check held, 1 at the first that did not, 77 when Wine cannot be sealed off.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(realpath "${1:?usage: run.sh BUILD}")
 sealed=$here/../sealed-wine.sh
-lines=$build/host/orvix_wine_lines
+lines=$build/tests/win/host/orvix_wine_lines
 prefix=$build/wine-window-prefix
 export ORVIX_WINE_SHOTS=$build/wine-shots
+# Wine hands the environment to Windows programs: the test command's Qt platform is not theirs.
+unset QT_QPA_PLATFORM
 setup=$(ls "$build"/Orvix-*-win64-setup.exe | head -n 1)
 rm -rf "$ORVIX_WINE_SHOTS"
 mkdir -p "$ORVIX_WINE_SHOTS"
