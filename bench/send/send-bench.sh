@@ -66,22 +66,20 @@ for _ in $(seq "$rounds"); do
   echo "$(((t1 - t0) / runs)) $(((t2 - t1) / runs))" >>"$scratch/times"
 done
 
-# The median and quartiles of column c (1: orvix-send, 2: printf, 3: their ratio).
-quartiles() {
-  awk -v c="$1" '{ v = c == 3 ? $1 / $2 : $c; print v }' "$scratch/times" | LC_ALL=C sort -g |
-    awk '{ v[NR] = $1 } END {
-      printf "%s %s %s\n", v[int((NR - 1) * 0.25) + 1], v[int((NR - 1) * 0.5) + 1],
-        v[int((NR - 1) * 0.75) + 1] }'
+# One line of the table: label, then the median and quartiles of column c (1: orvix-send,
+# 2: printf, 3: their ratio), in milliseconds but for the ratio.
+row() {
+  awk -v c="$2" '{ print c == 3 ? $1 / $2 : $c / 1000 }' "$scratch/times" | LC_ALL=C sort -g |
+    awk -v label="$1" -v unit="$([ "$2" = 3 ] || echo ms)" '{ v[NR] = $1 } END {
+      printf "%-12s %6.2f %-2s [%.2f .. %.2f]\n", label, v[int((NR - 1) * 0.5) + 1], unit,
+        v[int((NR - 1) * 0.25) + 1], v[int((NR - 1) * 0.75) + 1] }'
 }
-read -r s1 s2 s3 < <(quartiles 1)
-read -r p1 p2 p3 < <(quartiles 2)
-read -r r1 r2 r3 < <(quartiles 3)
 echo "$rounds rounds of $runs runs each; median [quartiles] per run"
-awk -v a="$s2" -v b="$s1" -v c="$s3" 'BEGIN { printf "orvix-send   %6.2f ms [%.2f .. %.2f]\n", a / 1000, b / 1000, c / 1000 }'
-awk -v a="$p2" -v b="$p1" -v c="$p3" 'BEGIN { printf "bash printf  %6.2f ms [%.2f .. %.2f]\n", a / 1000, b / 1000, c / 1000 }'
-awk -v a="$r2" -v b="$r1" -v c="$r3" 'BEGIN { printf "ratio        %6.2f    [%.2f .. %.2f]\n", a, b, c }'
+row orvix-send 1
+row "bash printf" 2
+row ratio 3
 # Processor time is less disturbed by other load than wall time; its clock ticks are coarse, so
 # only the sum over all rounds is told.
 awk -v s="$cpu_send" -v p="$cpu_printf" -v t="$tick_ms" -v n=$((rounds * runs)) 'BEGIN {
-  printf "processor time per run (user + system): orvix-send %.2f ms, bash printf %.2f ms, ratio %.2f\n",
-    s * t / n, p * t / n, (p > 0 ? s / p : 0) }'
+  printf "processor time per run (user + system): orvix-send %.2f ms, bash printf %.2f ms, " \
+    "ratio %.2f\n", s * t / n, p * t / n, (p > 0 ? s / p : 0) }'
