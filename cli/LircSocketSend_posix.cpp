@@ -2,11 +2,10 @@
 
 #include "cmdline/ExitStatus.h"
 #include "cmdline/StopSignals.h"
+#include "cmdline/Utf8Text.h"
 #include "link/PortLock.h"
 #include "link/TtyRoots.h"
 #include "lirc/LircSocketPath.h"
-
-#include <QString>
 
 #include <poll.h>
 #include <signal.h>
@@ -77,7 +76,7 @@ class UnixSocketSend : public LircSocketSend {
 
     int sent = 0;
     const auto progress = [&] {
-      return QStringLiteral("%1 of %2 key frames sent").arg(sent).arg(frames);
+      return std::to_string(sent) + " of " + std::to_string(frames) + " key frames sent";
     };
     for (std::size_t i = 0; i < steps.size(); ++i) {
       if (stop.Received() != 0)
@@ -91,26 +90,24 @@ class UnixSocketSend : public LircSocketSend {
       const int key = static_cast<unsigned char>(steps[i].frame[1]);
       const std::string failure = SendOnce(channels[i], key);
       if (!failure.empty()) {
-        return {QStringLiteral("sending %1 through the socket failed [%2]; %3")
-                    .arg(steps[i].what, QString::fromStdString(failure), progress()),
+        return {"sending " + steps[i].what + " through the socket failed [" + ValidUtf8(failure) +
+                    "]; " + progress(),
                 kExitIoError};
       }
       ++sent;
     }
     if (const int signal = stop.Received(); signal != 0) {
-      return {QStringLiteral("stopped by %1; %2")
-                  .arg(QString::fromLocal8Bit(StopSignals::NameOf(signal)), progress()),
+      return {"stopped by " + ValidUtf8(StopSignals::NameOf(signal)) + "; " + progress(),
               128 + signal};
     }
     return {};
   }
 
  private:
-  static Failure Inexpressible(const QString& what) {
-    return {QStringLiteral("%1 cannot be sent through the lircd socket of the program that holds "
-                           "the port: a key needs a channel action before it, and a channel a key "
-                           "after it; nothing sent")
-                .arg(what),
+  static Failure Inexpressible(const std::string& what) {
+    return {what +
+                " cannot be sent through the lircd socket of the program that holds the port: a "
+                "key needs a channel action before it, and a channel a key after it; nothing sent",
             kExitUnavailable};
   }
 

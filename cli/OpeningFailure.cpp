@@ -1,38 +1,32 @@
 #include "cli/OpeningFailure.h"
 
 #include "cmdline/ExitStatus.h"
+#include "cmdline/Utf8Text.h"
 #include "link/SerialPortError.h"
 
 #include <cstring>
 
-Failure OpeningFailure(const QString& port, const std::string& device,
+Failure OpeningFailure(const std::string& port, const std::string& device,
                        const SerialPortError& error) {
-  const QString where = QString::fromStdString(device) == port
-                            ? port
-                            : QStringLiteral("%1 (%2)").arg(port, QString::fromStdString(device));
-  const QString detail = QString::fromStdString(error.what());
-  if (error.Step() != SerialStep::kOpen) {
-    return {QStringLiteral("port %1 refuses the line settings [%2]").arg(where, detail),
-            kExitUnavailable};
-  }
+  const std::string where =
+      ValidUtf8(device) == port ? port : port + " (" + ValidUtf8(device) + ")";
+  const std::string detail = " [" + ValidUtf8(error.what()) + "]";
+  if (error.Step() != SerialStep::kOpen)
+    return {"port " + where + " refuses the line settings" + detail, kExitUnavailable};
   switch (error.Kind()) {
     case SerialErrorKind::kBusy:
     case SerialErrorKind::kConsole:  // refused as a port in use, as Orvix refuses it
-      return {QStringLiteral("port %1 is busy: another program holds it [%2]").arg(where, detail),
-              kExitUnavailable};
+      return {"port " + where + " is busy: another program holds it" + detail, kExitUnavailable};
     case SerialErrorKind::kNoPermission:
-      return {QStringLiteral("no permission to open port %1 (for a serial port: join the group "
-                             "dialout, then log in again) [%2]")
-                  .arg(where, detail),
+      return {"no permission to open port " + where +
+                  " (for a serial port: join the group dialout, then log in again)" + detail,
               kExitNoPermission};
     case SerialErrorKind::kMissing:
-      return {QStringLiteral("port %1 does not exist [%2]").arg(where, detail), kExitUnavailable};
+      return {"port " + where + " does not exist" + detail, kExitUnavailable};
     case SerialErrorKind::kHostUnknown:
-      return {QStringLiteral("the host of port %1 has no address [%2]").arg(where, detail),
-              kExitUnavailable};
+      return {"the host of port " + where + " has no address" + detail, kExitUnavailable};
     default:
-      return {QStringLiteral("cannot open port %1: %2 [%3]")
-                  .arg(where, QString::fromLocal8Bit(std::strerror(error.Code())), detail),
+      return {"cannot open port " + where + ": " + ValidUtf8(std::strerror(error.Code())) + detail,
               kExitUnavailable};
   }
 }

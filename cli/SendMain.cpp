@@ -1,37 +1,30 @@
-// orvix-send: command frames from the command line, on the port opened as Orvix opens it.
+// orvix-send: command frames from the command line, on the port opened as Orvix opens it. Names
+// need Qt, which a run without them never loads (SendNamesModule.h).
 #include "cli/LircSocketSend.h"
-#include "cli/NamesTransfer.h"
 #include "cli/OpeningFailure.h"
 #include "cli/SendCommandLine.h"
+#include "cli/SendNamesModule.h"
 #include "cli/SendPlan.h"
-#include "cli/StoredNames.h"
 #include "cmdline/ExitStatus.h"
-#include "cmdline/PrintableText.h"
-#include "cmdline/ProgramConsole.h"
-#include "cmdline/ProgramStart.h"
+#include "cmdline/ProgramArguments.h"
 #include "cmdline/StopSignals.h"
+#include "cmdline/Utf8Console.h"
+#include "cmdline/Utf8Text.h"
 #include "link/NetworkPortName.h"
 #include "link/PortNames.h"
 #include "link/SerialPort.h"
 #include "link/SerialPortError.h"
 #include "settings/ExecutablePath.h"
-#include "settings/PathText.h"
 #include "settings/SettingsPlace.h"
 
-#include <QByteArray>
-#include <QString>
-#include <QStringList>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <memory>
+#include <string>
 
 namespace {
 
-const ProgramConsole& Console() {
-  static const ProgramConsole console(QStringLiteral("orvix-send"), kExitUsage);
+const Utf8Console& Console() {
+  static const Utf8Console console("orvix-send", kExitUsage);
   return console;
 }
 
@@ -39,7 +32,7 @@ int Fail(const Failure& failure) {
   return Console().Fail(failure.message, failure.exitStatus);
 }
 
-int Refuse(const QString& why) {
+int Refuse(const std::string& why) {
   return Console().Refuse(why);
 }
 
@@ -49,7 +42,7 @@ int SendSteps(SerialPort& port, const std::vector<SendStep>& steps, const StopSi
                                        [](const SendStep& step) { return !step.frame.empty(); }));
   int sent = 0;
   const auto progress = [&] {
-    return QStringLiteral("%1 of %2 frames sent").arg(sent).arg(frames);
+    return std::to_string(sent) + " of " + std::to_string(frames) + " frames sent";
   };
   for (const SendStep& step : steps) {
     if (stop.Received() != 0)
@@ -61,44 +54,37 @@ int SendSteps(SerialPort& port, const std::vector<SendStep>& steps, const StopSi
     try {
       const std::int64_t written = port.Write(step.frame);
       if (written < std::int64_t(step.frame.size())) {
-        return Fail({QStringLiteral("the line stalled: %1 went out with %2 of %3 bytes within the "
-                                    "write time limit; %4")
-                         .arg(step.what)
-                         .arg(written)
-                         .arg(step.frame.size())
-                         .arg(progress()),
+        return Fail({"the line stalled: " + step.what + " went out with " +
+                         std::to_string(written) + " of " + std::to_string(step.frame.size()) +
+                         " bytes within the write time limit; " + progress(),
                      kExitIoError});
       }
     } catch (const SerialPortError& error) {
-      return Fail({QStringLiteral("sending %1 failed [%2]; %3")
-                       .arg(step.what, QString::fromStdString(error.what()), progress()),
-                   kExitIoError});
+      return Fail(
+          {"sending " + step.what + " failed [" + ValidUtf8(error.what()) + "]; " + progress(),
+           kExitIoError});
     }
     ++sent;
   }
   if (const int signal = stop.Received(); signal != 0) {
-    return Fail({QStringLiteral("stopped by %1; %2")
-                     .arg(QString::fromLocal8Bit(StopSignals::NameOf(signal)), progress()),
-                 128 + signal});
+    return Fail(
+        {"stopped by " + ValidUtf8(StopSignals::NameOf(signal)) + "; " + progress(), 128 + signal});
   }
   try {
     port.Close();
   } catch (const SerialPortError& error) {
-    return Fail({QStringLiteral("closing the port failed [%1]; %2")
-                     .arg(QString::fromStdString(error.what()), progress()),
-                 kExitIoError});
+    return Fail(
+        {"closing the port failed [" + ValidUtf8(error.what()) + "]; " + progress(), kExitIoError});
   }
   return kExitOk;
 }
 
 // Runs --export-names or --import-names on the settings file the line names.
-int TransferNames(const SendCommandLine& line, const SettingsPlace& place) {
-  IniFile settings =
-      line.settings ? IniFile(TextToPath(*line.settings)) : IniFile(place.file, place.formerFile);
-  const NamesTransfer done = line.action == SendCommandLine::Action::ExportNames
-                                 ? ExportNamesTo(settings, line.namesFile)
-                                 : ImportNamesFrom(settings, line.namesFile);
-  ProgramConsole::Print(stdout, done.output);
+int TransferNames(const SendCommandLine& line, SendNames& names) {
+  const NamesTransferText done = line.action == SendCommandLine::Action::ExportNames
+                                     ? names.ExportNames(line.namesFile)
+                                     : names.ImportNames(line.namesFile);
+  Utf8Console::Print(stdout, done.output);
   if (done.status != kExitOk)
     return Fail({done.error, done.status});
   return kExitOk;
@@ -108,43 +94,50 @@ int TransferNames(const SendCommandLine& line, const SettingsPlace& place) {
 
 int main(int argc, char* argv[]) {
   // A lock file cut short by a file-size limit is a refused write, not the end of the program.
-  const SendCommandLine line = ParseSendCommandLine(StartProgram(argc, argv));
+  const SendCommandLine line = ParseSendCommandLine(StartProgramUtf8(argc, argv));
   const SettingsPlace place = DefaultSettingsPlace(RunningExecutablePath());
   if (const auto answered =
-          Console().AnswerWithoutRun(line, [&] { return SendHelpText(PathToText(place.file)); }))
+          Console().AnswerWithoutRun(line, [&] { return SendHelpText(PathToUtf8(place.file)); }))
     return *answered;
-  if (line.action == SendCommandLine::Action::ExportNames ||
-      line.action == SendCommandLine::Action::ImportNames)
-    return TransferNames(line, place);
 
-  const StoredNames names(line.settings ? IniFile(TextToPath(*line.settings))
-                                        : IniFile(place.file, place.formerFile));
+  // The names of --settings, or of the file Orvix uses; loaded at their first use.
+  std::unique_ptr<SendNames> names;
+  const auto loadedNames = [&]() -> SendNames& {
+    if (!names) {
+      names = line.settings ? LoadSendNames(Utf8ToPath(*line.settings), {})
+                            : LoadSendNames(place.file, place.formerFile);
+    }
+    return *names;
+  };
   std::vector<SendStep> steps;
   try {
-    steps = PlanSteps(line.actions, names);
+    if (line.action == SendCommandLine::Action::ExportNames ||
+        line.action == SendCommandLine::Action::ImportNames)
+      return TransferNames(line, loadedNames());
+    steps = PlanSteps(line.actions, loadedNames);
   } catch (const ActionError& error) {
-    const QString why = QString::fromStdString(error.what());
-    return error.GetKind() == ActionError::Kind::Usage ? Refuse(why) : Fail({why, kExitDataError});
+    return error.GetKind() == ActionError::Kind::Usage ? Refuse(error.what())
+                                                       : Fail({error.what(), kExitDataError});
+  } catch (const std::exception& error) {
+    return Fail({ValidUtf8(error.what()), kExitOsError});
   }
-  const std::string portName = line.port.toStdString();
   // A network port is connected to by its name; it names no device.
-  const bool network = IsNetworkPortName(portName);
-  if (network && !ParseNetworkPortName(portName)) {
-    return Refuse(QStringLiteral("'%1' is no network port: give tcp://HOST:PORT or "
-                                 "rfc2217://HOST:PORT, PORT 1 to 65535, an IPv6 address in [ ]")
-                      .arg(line.port));
+  const bool network = IsNetworkPortName(line.port);
+  if (network && !ParseNetworkPortName(line.port)) {
+    return Refuse("'" + line.port +
+                  "' is no network port: give tcp://HOST:PORT or rfc2217://HOST:PORT, PORT 1 to "
+                  "65535, an IPv6 address in [ ]");
   }
-  const std::string device = network ? portName : ResolvePortName(portName);
+  const std::string device = network ? line.port : ResolvePortName(line.port);
   if (device.empty()) {
-    return Refuse(QStringLiteral("'%1' names no port: give COMn, a name under /dev or an "
-                                 "absolute path")
-                      .arg(line.port));
+    return Refuse("'" + line.port +
+                  "' names no port: give COMn, a name under /dev or an absolute path");
   }
 
   try {
     const StopSignals stop;
     SerialPort port;
-    port.SetPort(portName);
+    port.SetPort(line.port);
     try {
       port.Open();
     } catch (const SerialPortError& error) {
@@ -153,7 +146,7 @@ int main(int argc, char* argv[]) {
       std::unique_ptr<LircSocketSend> holder;
       if (!network && error.Kind() == SerialErrorKind::kBusy) {
         holder = LircSocketSend::ToHolderOf(
-            device, line.lircSocket ? std::optional(TextToPath(*line.lircSocket)) : std::nullopt);
+            device, line.lircSocket ? std::optional(Utf8ToPath(*line.lircSocket)) : std::nullopt);
       }
       if (!holder)
         return Fail(failure);
@@ -162,6 +155,6 @@ int main(int argc, char* argv[]) {
     }
     return SendSteps(port, steps, stop);
   } catch (const std::exception& error) {
-    return Fail({QString::fromLocal8Bit(error.what()), kExitOsError});
+    return Fail({ValidUtf8(error.what()), kExitOsError});
   }
 }

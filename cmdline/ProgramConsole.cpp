@@ -1,28 +1,29 @@
 #include "cmdline/ProgramConsole.h"
 
-#include "OrvixVersion.h"
-#include "cmdline/PrintableText.h"
+namespace {
 
-#include <QByteArray>
+// Returns text in UTF-8 with each unpaired surrogate as U+FFFD, which the console shows as Qt's
+// local 8-bit encoding shows it (such halves come from a parser that splits a character in two).
+std::string ConsoleUtf8(QString text) {
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+      ++i;
+    else if (text[i].isSurrogate())
+      text[i] = QChar::ReplacementCharacter;
+  }
+  return text.toStdString();
+}
+
+}  // namespace
 
 void ProgramConsole::Print(std::FILE* stream, const QString& text) {
-  // UTF-8 on Linux; the console's code page on Windows, where a GBK console shows the Chinese.
-  const QByteArray bytes = text.toLocal8Bit();
-  std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stream);
-  std::fflush(stream);
+  Utf8Console::Print(stream, ConsoleUtf8(text));
 }
 
 void ProgramConsole::Tell(const QString& text) const {
-  // Messages carry arguments, and names and paths they led to: no control character in them
-  // reaches the terminal.
-  Print(stderr, QStringLiteral("%1: %2\n").arg(name_, Printable(text)));
+  console_.Tell(ConsoleUtf8(text));
 }
 
 int ProgramConsole::Refuse(const QString& why) const {
-  Print(stderr, QStringLiteral("%1: %2\nTry '%1 --help'.\n").arg(name_, Printable(why)));
-  return usage_;
-}
-
-QString ProgramConsole::VersionLine() const {
-  return QStringLiteral("%1 %2\n").arg(name_, QLatin1String(kOrvixVersion));
+  return console_.Refuse(ConsoleUtf8(why));
 }

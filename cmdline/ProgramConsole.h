@@ -1,18 +1,20 @@
 #pragma once
 
-#include "cmdline/ExitStatus.h"
+#include "cmdline/Utf8Console.h"
 
 #include <QString>
 
 #include <cstdio>
 #include <optional>
-#include <utility>
 
-// What a program says on its standard streams, its messages led by its name.
+// What a program says on its standard streams, its messages led by its name: Utf8Console for
+// programs that keep their texts in QString.
 class ProgramConsole {
  public:
-  // name leads every message; usageStatus is what Refuse returns. Never throws.
-  ProgramConsole(QString name, int usageStatus) : name_(std::move(name)), usage_(usageStatus) {}
+  // name leads every message; usageStatus is what Refuse returns. Never throws but for lack of
+  // memory.
+  ProgramConsole(const QString& name, int usageStatus)
+      : console_(name.toStdString(), usageStatus) {}
 
   // Writes text to stream in the system's encoding and flushes. Never throws.
   static void Print(std::FILE* stream, const QString& text);
@@ -29,7 +31,7 @@ class ProgramConsole {
   // throws but for lack of memory.
   int Refuse(const QString& why) const;
   // Returns "NAME VERSION" and a line end. Never throws but for lack of memory.
-  QString VersionLine() const;
+  QString VersionLine() const { return QString::fromStdString(console_.VersionLine()); }
 
   // Answers a command line (a parse result with action Help, Version or Error, and error) that
   // asks for no run: prints helpText() or the version, or refuses. Returns the exit status, or
@@ -51,6 +53,5 @@ class ProgramConsole {
   }
 
  private:
-  QString name_;
-  int usage_;
+  Utf8Console console_;
 };

@@ -60,10 +60,10 @@ int main(int argc, char* argv[]) {
     QObject::connect(
         &session, &ControllerSession::PortOpenFailed, [&](const std::exception& error) {
           const auto* serial = dynamic_cast<const SerialPortError*>(&error);
-          const Failure failure = serial
-                                      ? OpeningFailure(line.port, session.PortDevice(), *serial)
-                                      : Failure{QString::fromUtf8(error.what()), kExitUnavailable};
-          console.Tell(failure.message);
+          const Failure failure =
+              serial ? OpeningFailure(line.port.toStdString(), session.PortDevice(), *serial)
+                     : Failure{error.what(), kExitUnavailable};
+          console.Tell(QString::fromStdString(failure.message));
           openFailure = failure.exitStatus;
         });
     session.TogglePort();

@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -81,12 +82,12 @@ TEST(OrvixCommandLine, HelpNamesTheSettingsFile) {
 
 TEST(SendCommandLine, OptionsAnywhereAndActionsInOrder) {
   const struct {
-    QStringList arguments;
+    std::vector<std::string> arguments;
     SendCommandLine::Action action;
-    QString port;
-    std::optional<QString> settings;
-    QStringList actions;
-    QString error;
+    std::string port;
+    std::optional<std::string> settings;
+    std::vector<std::string> actions;
+    std::string error;
   } cases[] = {
       {{"key", "1"}, SendCommandLine::Action::Send, "COM1", std::nullopt, {"key", "1"}, {}},
       {{"channel", "3", "--port", "/tmp/sim", "key", "电源", "--settings=a.ini"},
@@ -131,7 +132,7 @@ TEST(SendCommandLine, OptionsAnywhereAndActionsInOrder) {
   };
   for (const auto& c : cases) {
     const SendCommandLine line = ParseSendCommandLine(c.arguments);
-    const std::string at = c.arguments.join(u' ').toStdString();
+    const std::string at = testing::PrintToString(c.arguments);
     EXPECT_EQ(line.action, c.action) << at;
     EXPECT_EQ(line.port, c.port) << at;
     EXPECT_EQ(line.settings, c.settings) << at;

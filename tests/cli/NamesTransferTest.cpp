@@ -23,10 +23,10 @@ bool WriteFile(const QString& path, const QByteArray& bytes) {
 
 TEST(SendCommandLine, ExportAndImportNamesTakeAFileAndNoAction) {
   const struct {
-    QStringList arguments;
+    std::vector<std::string> arguments;
     SendCommandLine::Action action;
-    QString file;
-    QString error;
+    std::string file;
+    std::string error;
   } cases[] = {
       {{"--export-names", "a.csv"}, SendCommandLine::Action::ExportNames, "a.csv", {}},
       {{"--settings", "s.ini", "--import-names=b.csv"},
@@ -48,7 +48,7 @@ TEST(SendCommandLine, ExportAndImportNamesTakeAFileAndNoAction) {
   };
   for (const auto& c : cases) {
     const SendCommandLine line = ParseSendCommandLine(c.arguments);
-    const std::string at = c.arguments.join(u' ').toStdString();
+    const std::string at = testing::PrintToString(c.arguments);
     EXPECT_EQ(line.action, c.action) << at;
     EXPECT_EQ(line.namesFile, c.file) << at;
     EXPECT_EQ(line.error, c.error) << at;

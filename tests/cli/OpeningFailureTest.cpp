@@ -64,7 +64,7 @@ TEST(OpeningFailure, WordsTheKind) {
   };
   for (const auto& c : cases) {
     const Failure failure = OpeningFailure(c.port, c.device, c.error);
-    EXPECT_EQ(failure.message.toStdString(), c.message);
+    EXPECT_EQ(failure.message, c.message);
     EXPECT_EQ(failure.exitStatus, c.status) << c.message;
   }
 }

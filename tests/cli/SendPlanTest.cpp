@@ -1,6 +1,6 @@
 // orvix-send's actions: the frames they make, and the refusals that come before anything is sent.
 #include "cli/SendPlan.h"
-#include "cli/StoredNames.h"
+#include "cli/StoredActionNames.h"
 #include "link/HexText.h"
 #include "settings/GbkText.h"
 #include "settings/PathText.h"
@@ -10,7 +10,16 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 namespace {
+
+std::vector<std::string> Words(const QString& words) {
+  std::vector<std::string> split;
+  for (const QString& word : words.split(u' '))
+    split.push_back(word.toStdString());
+  return split;
+}
 
 // Names as Orvix stores them: channel 3 "客厅" (index 2) with keys 37 "电源" and 38 "音量加",
 // channel 5 "卧室" with key 37 "电源" twice over (37 and 40).
@@ -31,7 +40,8 @@ class SendPlanTest : public testing::Test {
   std::vector<std::string> Plan(const QString& words) const {
     std::vector<std::string> plan;
     try {
-      for (const SendStep& step : PlanSteps(words.split(u' '), names_)) {
+      for (const SendStep& step :
+           PlanSteps(Words(words), [this]() -> const SendNames& { return names_; })) {
         std::string hex;
         for (const char byte : step.frame)
           hex += (hex.empty() ? "" : " ") + ByteToHex(std::uint8_t(byte));
@@ -46,7 +56,8 @@ class SendPlanTest : public testing::Test {
   }
 
   QTemporaryDir folder_;
-  StoredNames names_{TextToPath(folder_.filePath(QStringLiteral("SaveIRpatch.ini")))};
+  StoredActionNames names_{
+      IniFile(TextToPath(folder_.filePath(QStringLiteral("SaveIRpatch.ini"))))};
 };
 
 struct PlanCase {
@@ -98,12 +109,23 @@ TEST_F(SendPlanTest, RefusesBadActionsAndNamesItCannotTellApart) {
     EXPECT_EQ(Plan(QString::fromUtf8(c.words)), c.plan) << c.words;
 }
 
+// Names need Qt, loaded only when asked for: numbers, and refusals before any name, never ask.
+TEST(SendPlan, NumbersAloneNeverAskForNames) {
+  const auto names = []() -> const SendNames& {
+    ADD_FAILURE() << "names asked for";
+    throw std::logic_error("names asked for");
+  };
+  EXPECT_EQ(PlanSteps({"channel", "3", "key", "37", "wait", "5", "key", "100"}, names).size(), 4u);
+  EXPECT_THROW(PlanSteps({"key", "0", "channel", "客厅"}, names), ActionError);
+  EXPECT_THROW(PlanSteps({"channel", "9", "key", "电源"}, names), ActionError);
+}
+
 TEST(SendPlan, NamesWithoutASettingsFileSayWhereTheyWereLookedFor) {
   QTemporaryDir folder;
   const QString path = folder.filePath(QStringLiteral("missing.ini"));
-  const StoredNames names(TextToPath(path));
+  const StoredActionNames names(IniFile(TextToPath(path)));
   try {
-    PlanSteps({QStringLiteral("channel"), QStringLiteral("客厅")}, names);
+    PlanSteps({"channel", "客厅"}, [&]() -> const SendNames& { return names; });
     ADD_FAILURE() << "no refusal";
   } catch (const ActionError& error) {
     EXPECT_EQ(

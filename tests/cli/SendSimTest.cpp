@@ -23,6 +23,8 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <regex>
 #include <thread>
 
@@ -115,6 +117,52 @@ TEST_F(SendSimTest, ActionsByNumberAndByNameArriveInOrderWithTheirWords) {
   EXPECT_EQ(channel.value("channel").toInt(), 3);
   EXPECT_EQ(channel.value("channelName").toString(), QStringLiteral("书房"));
   EXPECT_TRUE(channel.value("time").toString().contains(u'T'));
+}
+
+// Qt and all it brings take most of a short run's time: only a run that needs names (they are
+// kept as GBK) loads it, through orvix-send's names module. The loader tells what it loads.
+TEST_F(SendSimTest, OnlyARunWithNamesLoadsQt) {
+  const std::string csv = folder_.filePath("names.csv").toStdString();
+  const struct {
+    std::vector<std::string> arguments;  // after --port <the link> --settings <the names>
+    bool names;
+  } cases[] = {
+      {{"channel", "3", "key", "37", "wait", "1"}, false},
+      {{"--help"}, false},
+      {{"key", "0"}, false},
+      {{"--speed", "1"}, false},
+      {{"--port", "/nonexistent/port", "key", "1"}, false},
+      {{"channel", "客厅", "key", "电源"}, true},
+      {{"channel", "3", "key", "电"}, true},
+      {{"--export-names", csv}, true},
+  };
+  const fs::path log = folder_.filePath("loader").toStdString();
+  for (const auto& c : cases) {
+    const std::string at = testing::PrintToString(c.arguments);
+    ChildSetup setup;
+    setup.environment = {{"LD_DEBUG", "libs"}, {"LD_DEBUG_OUTPUT", (log / "run").native()}};
+    fs::create_directory(log);
+    Send(c.arguments, setup);
+    std::string loaded;
+    for (const fs::directory_entry& entry : fs::directory_iterator(log)) {
+      std::ifstream file(entry.path());
+      loaded += std::string(std::istreambuf_iterator<char>(file), {});
+    }
+    fs::remove_all(log);
+    ASSERT_NE(loaded.find("libstdc++"), std::string::npos) << at << ": the loader told nothing";
+    EXPECT_EQ(loaded.find("libQt6Core") != std::string::npos, c.names) << at;
+    EXPECT_EQ(loaded.find("orvix-send-names") != std::string::npos, c.names) << at;
+  }
+  EXPECT_EQ(NextFrame(), "channel 3E 00 00 00 00 03 03 0D 选择通道 3（客厅）");
+  EXPECT_EQ(NextFrame(), "key 3E 25 01 00 00 00 00 0D 通道 3 按键 37（电源）");
+  EXPECT_EQ(NextFrame(), "channel 3E 00 00 00 00 03 03 0D 选择通道 3（客厅）");
+  EXPECT_EQ(NextFrame(), "key 3E 25 01 00 00 00 00 0D 通道 3 按键 37（电源）");
+  const QStringList exported = [&] {
+    QFile file(QString::fromStdString(csv));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).split(u'\n')
+                                          : QStringList();
+  }();
+  EXPECT_TRUE(exported.contains(QStringLiteral("3,37,电源\r"))) << exported.size();
 }
 
 TEST_F(SendSimTest, WaitPausesBetweenFrames) {

@@ -32,6 +32,12 @@ for program in Orvix orvix-sim orvix-send orvixd; do
   [ "$got" = "$program $version" ] || fail "$program --version said '$got'"
 done
 
+# orvix-send loads its names module from where it is installed: an export of names needs it.
+"$scratch/root/usr/bin/orvix-send" --settings "$scratch/none.ini" \
+  --export-names "$scratch/names.csv"
+[ "$(head -n 1 "$scratch/names.csv" | tr -d '\r')" = "通道,按键,名称" ] ||
+  fail "orvix-send exported no names"
+
 if command -v desktop-file-validate >/dev/null; then
   desktop-file-validate "$scratch/root/usr/share/applications/orvix.desktop"
 fi

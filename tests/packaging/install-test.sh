@@ -21,4 +21,10 @@ for program in Orvix orvix-sim orvix-send orvixd; do
   got=$("$scratch/root$prefix/bin/$program" --version)
   [ "$got" = "$program $version" ] || { echo "FAIL: $program --version said '$got'"; exit 1; }
 done
+# orvix-send loads its names module from where it is installed: an export of names needs it.
+"$scratch/root$prefix/bin/orvix-send" --settings "$scratch/none.ini" \
+  --export-names "$scratch/names.csv"
+[ "$(head -n 1 "$scratch/names.csv" | tr -d '\r')" = "通道,按键,名称" ] ||
+  { echo "FAIL: orvix-send exported no names"; exit 1; }
+
 echo "installed as expected under $prefix"

@@ -1,0 +1,7 @@
+#include "cmdline/ConsoleBytes.h"
+
+#include "cmdline/WideText_win.h"
+
+std::string ConsoleBytes(const std::string& text) {
+  return WideToAnsiText(Utf8ToWideText(text));
+}
