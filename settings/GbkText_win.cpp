@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <optional>
 #include <string>
 
 namespace {
@@ -9,15 +10,39 @@ namespace {
 // GBK as Windows has it: the code page of simplified Chinese.
 constexpr UINT kGbkCodePage = 936;
 
+// Returns the UTF-16 of bytes when every byte belongs to a GBK character, else nothing.
+std::optional<std::wstring> DecodeStrictly(const char* bytes, int size) {
+  const int length =
+      MultiByteToWideChar(kGbkCodePage, MB_ERR_INVALID_CHARS, bytes, size, nullptr, 0);
+  if (length <= 0)
+    return std::nullopt;
+  std::wstring wide(std::size_t(length), L'\0');
+  MultiByteToWideChar(kGbkCodePage, MB_ERR_INVALID_CHARS, bytes, size, wide.data(), length);
+  return wide;
+}
+
 QString Decode(QByteArrayView bytes) {
   if (bytes.isEmpty())
     return {};
-  // Bytes that are no GBK become replacement characters.
-  const int length =
-      MultiByteToWideChar(kGbkCodePage, 0, bytes.data(), int(bytes.size()), nullptr, 0);
-  std::wstring wide(std::size_t(length), L'\0');
-  MultiByteToWideChar(kGbkCodePage, 0, bytes.data(), int(bytes.size()), wide.data(), length);
-  return QString::fromStdWString(wide);
+  if (const auto wide = DecodeStrictly(bytes.data(), int(bytes.size())))
+    return QString::fromStdWString(*wide);
+  // Some bytes are no GBK: character by character, each such byte a replacement character.
+  // Left to itself the system would make them "?", which reads like a stored question mark.
+  QString text;
+  for (qsizetype at = 0; at < bytes.size();) {
+    const auto pair = at + 1 < bytes.size() ? DecodeStrictly(bytes.data() + at, 2) : std::nullopt;
+    if (static_cast<unsigned char>(bytes[at]) >= 0x80 && pair && pair->size() == 1) {
+      text += QString::fromStdWString(*pair);
+      at += 2;
+    } else if (const auto one = DecodeStrictly(bytes.data() + at, 1)) {
+      text += QString::fromStdWString(*one);
+      at += 1;
+    } else {
+      text += QChar::ReplacementCharacter;
+      at += 1;
+    }
+  }
+  return text;
 }
 
 // Returns text in GBK, a character GBK cannot write as one "?"; unwritable tells whether there was

@@ -6,7 +6,7 @@
 namespace {
 
 // One overload per kind of native path string, so the same code serves byte and wide paths.
-QString FromNative(const std::string& bytes) {
+[[maybe_unused]] QString FromNative(const std::string& bytes) {
   return QFile::decodeName(QByteArray::fromStdString(bytes));
 }
 
@@ -27,7 +27,7 @@ template <>
   return text.toStdWString();
 }
 
-std::string MessageBytes(const std::string& bytes) {
+[[maybe_unused]] std::string MessageBytes(const std::string& bytes) {
   return bytes;
 }
 
