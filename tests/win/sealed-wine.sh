@@ -92,6 +92,12 @@ exec 9>&-
 
 status=0
 "$@" || status=$?
-# Nothing of this prefix's Wine outlives the run, or leaves this namespace.
-wineserver -w
+# Nothing of this prefix's Wine outlives the run, or leaves this namespace: a program still up a
+# minute after the command ended is ended, and the run fails.
+if ! timeout 60 wineserver -w; then
+  echo "sealed-wine: Wine programs still running after the command ended; ended now" >&2
+  wineserver -k || true
+  timeout 30 wineserver -w || true
+  [ "$status" != 0 ] || status=1
+fi
 exit $status

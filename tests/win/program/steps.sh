@@ -13,11 +13,10 @@ title='红外控制器Orvix'
 channel1=3e0000000001010d
 key37=3e2501000000000d
 
+# Ends the scenario; the trap below takes the screenshot and ends Wine, which sealed-wine.sh
+# waits for.
 fail() {
   echo "FAILED: $*" >&2
-  shot "failure"
-  # sealed-wine.sh waits for this prefix's Wine to end.
-  wineserver -k || true
   exit 1
 }
 
@@ -80,6 +79,8 @@ press_and_rename() {
 }
 
 scenario=$1
+# A step that stops the script on its own leaves no Wine program behind either.
+trap 'status=$?; [ "$status" = 0 ] || { shot failure; wineserver -k || true; }' EXIT
 case $scenario in
   portable)
     rm -f "$drive/OrvixPortable/SaveIRpatch.ini"
@@ -94,6 +95,10 @@ case $scenario in
     line_holds "$channel1" || fail "no channel-select frame at start-up"
     press_and_rename "$window" "$drive/OrvixPortable/SaveIRpatch.ini"
     wineserver -k
+    # orvix-send beside it finds the same names: its names module, a Chinese argument.
+    wine 'C:\OrvixPortable\orvix-send.exe' --port COM1 channel 1 key 电源 >/dev/null 2>&1 ||
+      fail "orvix-send.exe did not send key 电源"
+    line_holds "$channel1$key37$channel1$key37" || fail "orvix-send.exe's frames did not arrive"
     ;;
   no-com1)
     wine 'C:\OrvixPortable\Orvix.exe' >/dev/null 2>&1 &
@@ -102,7 +107,8 @@ case $scenario in
       id=$(window_named Orvix) || fail "no $box box"
       sleep 1
       shot "$box-box"
-      xdotool windowactivate --sync "$id" key --window "$id" Return
+      # The box may go between the search and the key; the loop below tells whether it went.
+      xdotool windowactivate --sync "$id" key --window "$id" Return 2>/dev/null || true
       for _ in $(seq 50); do
         xdotool search --onlyvisible --name '^Orvix$' 2>/dev/null | grep -qx "$id" || break
         sleep 0.1
