@@ -1,6 +1,6 @@
 #include "cmdline/ProgramArguments.h"
 
-#include "cmdline/WideText_win.h"
+#include "link/WideText_win.h"
 
 #include <windows.h>
 
@@ -15,7 +15,7 @@ std::vector<std::string> StartProgramUtf8(int, char*[]) {
   if (wide == nullptr)
     return arguments;
   for (int i = 1; i < count; ++i)
-    arguments.push_back(WideToUtf8Text(wide[i]));
+    arguments.push_back(WideToUtf8(wide[i]));
   LocalFree(wide);
   return arguments;
 }

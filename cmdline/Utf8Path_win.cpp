@@ -1,12 +1,12 @@
 #include "cmdline/Utf8Text.h"
-#include "cmdline/WideText_win.h"
+#include "link/WideText_win.h"
 
 // File names are UTF-16 here.
 
 std::string PathToUtf8(const std::filesystem::path& path) {
-  return WideToUtf8Text(path.native());
+  return WideToUtf8(path.native());
 }
 
 std::filesystem::path Utf8ToPath(const std::string& text) {
-  return std::filesystem::path(Utf8ToWideText(text));
+  return std::filesystem::path(Utf8ToWide(text));
 }

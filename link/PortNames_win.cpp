@@ -1,6 +1,6 @@
 #include "link/PortNames.h"
 
-#include "link/private/WideText_win.h"
+#include "link/WideText_win.h"
 
 #include <windows.h>
 

@@ -1,7 +1,7 @@
 #include "link/private/SerialDevice.h"
 
 #include "link/SerialPortError.h"
-#include "link/private/WideText_win.h"
+#include "link/WideText_win.h"
 
 #include <windows.h>
 

@@ -1,4 +1,4 @@
-#include "link/private/WideText_win.h"
+#include "link/WideText_win.h"
 
 #include <windows.h>
 

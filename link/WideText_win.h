@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-// Port names travel as UTF-8 in this library; Windows takes and gives them as UTF-16.
+// Text travels as UTF-8 here (port names, paths, arguments); Windows takes and gives UTF-16.
 
 // Returns text (UTF-8) as UTF-16, empty for a text over 2 GiB; a byte that is no UTF-8 becomes
 // U+FFFD. Never throws but for lack of memory.
