@@ -99,6 +99,23 @@ case $scenario in
     wine 'C:\OrvixPortable\orvix-send.exe' --port COM1 channel 1 key 电源 >/dev/null 2>&1 ||
       fail "orvix-send.exe did not send key 电源"
     line_holds "$channel1$key37$channel1$key37" || fail "orvix-send.exe's frames did not arrive"
+    # orvix-sim.exe plays the controller on a TCP port, as Windows has no pseudo-terminals.
+    wine 'C:\OrvixPortable\orvix-sim.exe' --tcp 0 >"$drive/sim.out" 2>&1 &
+    for _ in $(seq 100); do
+      link=$(head -n 1 "$drive/sim.out" | tr -d '\r')
+      [ -n "$link" ] && break
+      sleep 0.1
+    done
+    case $link in tcp://127.0.0.1:*) ;; *) fail "orvix-sim.exe printed no link: $link" ;; esac
+    wine 'C:\OrvixPortable\orvix-send.exe' --port "$link" channel 2 key 37 >/dev/null 2>&1 ||
+      fail "orvix-send.exe did not send to $link"
+    for _ in $(seq 50); do
+      grep -q '3E 25 01 00 00 00 00 0D' "$drive/sim.out" && break
+      sleep 0.1
+    done
+    grep -q '3E 00 00 00 00 02 02 0D' "$drive/sim.out" && grep -q '3E 25 01 00 00 00 00 0D' "$drive/sim.out" ||
+      fail "orvix-sim.exe did not show channel 2 and key 37: $(cat "$drive/sim.out")"
+    wineserver -k
     ;;
   no-com1)
     wine 'C:\OrvixPortable\Orvix.exe' >/dev/null 2>&1 &
