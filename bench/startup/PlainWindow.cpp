@@ -1,7 +1,10 @@
 // The yardstick for start-up with content: a plain Qt Widgets window of the main window's size with
 // the same kind of widgets (8 radio entries, 100 push buttons with Chinese text, a combo box, an
 // edit, a status bar), written the obvious way: the settings file next to it read whole and
-// scanned line by line once for the channel names and channel 0's key names.
+// scanned line by line once for the channel names and channel 0's key names. With --port PATH it
+// also opens PATH and writes each key's frame to it on a click, as a plain program would: no
+// locking, no line settings, no check of the write (bench/click's yardstick); then it prints
+// where each key button's centre lies in the window, for the script that clicks them.
 #include <QApplication>
 #include <QByteArray>
 #include <QComboBox>
@@ -11,13 +14,16 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QPoint>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
 #include <QStringDecoder>
+#include <QStringList>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 #include <vector>
 
@@ -54,6 +60,11 @@ std::map<QByteArray, std::map<QByteArray, QByteArray>> ReadSettings(
 
 int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
+  const QStringList arguments = QCoreApplication::arguments();
+  const qsizetype portAt = arguments.indexOf(QStringLiteral("--port"));
+  QFile port(portAt > 0 && portAt + 1 < arguments.size() ? arguments[portAt + 1] : QString());
+  if (!port.fileName().isEmpty() && !port.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+    qFatal("plain_window: cannot open %s", qPrintable(port.fileName()));
   QStringEncoder toGbk("GBK");
   auto settings = ReadSettings(
       QCoreApplication::applicationDirPath() + "/SaveIRpatch.ini",
@@ -83,10 +94,19 @@ int main(int argc, char* argv[]) {
   }
   row->addWidget(channels);
   auto* keys = new QGridLayout;
+  std::vector<QPushButton*> buttons;
   for (int n = 1; n <= 100; ++n) {
     const QString key = QStringLiteral("按键%1").arg(n);
     const QString name = text(QStringLiteral("红外通道IR0"), key, key);
-    keys->addWidget(new QPushButton(name, central), (n - 1) / 10, (n - 1) % 10);
+    auto* button = new QPushButton(name, central);
+    keys->addWidget(button, (n - 1) / 10, (n - 1) % 10);
+    buttons.push_back(button);
+    if (port.isOpen()) {
+      QObject::connect(button, &QPushButton::clicked, [&port, n] {
+        const char frame[] = {0x3E, char(n), 0x01, 0, 0, 0, 0, 0x0D};
+        port.write(frame, sizeof frame);
+      });
+    }
   }
   auto* side = new QVBoxLayout;
   auto* ports = new QComboBox(central);
@@ -99,5 +119,13 @@ int main(int argc, char* argv[]) {
   window.setCentralWidget(central);
   window.statusBar()->showMessage(QStringLiteral("串口 COM1 已打开"));
   window.show();
+  if (port.isOpen()) {
+    // Laid out by now: show() has run the layouts.
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+      const QPoint centre = buttons[i]->mapTo(&window, buttons[i]->rect().center());
+      std::printf("key %zu %d %d\n", i + 1, centre.x(), centre.y());
+    }
+    std::fflush(stdout);
+  }
   return QApplication::exec();
 }
