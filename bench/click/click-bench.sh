@@ -7,9 +7,8 @@
 # median, p90, p99, max) and the ratios.
 #
 # Usage: bench/click/click-bench.sh [BUILD_DIR] [CLICKS]   (BUILD_DIR: build-test, CLICKS: 300)
-#   CLICK_ROUNDS (10), CLICK_PAUSE (seconds between pointing at a key and clicking it, 0.15),
-#   CLICK_VIA (xtest, or xdotool to start xdotool for every click), CLICK_TIMES (a file for every
-#   click's time) pass through to click_timer.py.
+#   CLICK_ROUNDS (10), CLICK_PAUSE (seconds between pointing at a key and clicking it, 0.15) and
+#   CLICK_TIMES (a file for every click's time) pass through to click_timer.py.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(realpath "${1:-build-test}")
@@ -61,7 +60,7 @@ unset QT_QPA_PLATFORM
 
 python3 "$here/click_timer.py" --orvix "$work/Orvix" --plain "$work/plain_window" \
   --clicks "$clicks" --rounds "${CLICK_ROUNDS:-10}" --pause "${CLICK_PAUSE:-0.15}" \
-  --via "${CLICK_VIA:-xtest}" --log "$work/programs.log" \
+  --log "$work/programs.log" \
   ${CLICK_TIMES:+--times "$(realpath -m "$CLICK_TIMES")"} || {
   status=$?
   echo "click-bench: the programs said:" >&2

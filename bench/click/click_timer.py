@@ -3,16 +3,17 @@
 
 Each program gets a pseudo-terminal of its own as its line (--port PATH), set raw, so that every
 byte it writes reaches the master unchanged. A click is a button press and release sent through
-the XTEST extension from this process (what xdotool's click sends, without starting a process per
-click); the pointer is moved onto the key first and left there a pause, so hover repaints are done
-before the clock starts. The time runs from just before the press to the read that completes the
+the XTEST extension from this process: what xdotool's click sends, without the process start and
+the wait of its own (about 110 ms here) that xdotool adds to every click. The pointer is moved
+onto the key first and left there a pause, so hover repaints are done before the clock starts. The time runs from just before the press to the read that completes the
 key's 8 bytes at the master. The programs go in turn, round after round, the first of a round
 alternating, so that a busy machine slows both alike.
 
 Usage: click_timer.py --orvix PATH --plain PATH [--clicks N] [--rounds R] [--pause S]
-                      [--times FILE] [--via xdotool]
+                      [--times FILE] [--log FILE]
   Runs on $DISPLAY, which must have a window manager. --clicks is per program, spread over the
-  rounds; --times writes every click as "program round key milliseconds".
+  rounds; --times writes every click as "program round key milliseconds"; --log gets the
+  programs' output.
 """
 
 import argparse
@@ -177,7 +178,6 @@ def main():
     parser.add_argument("--pause", type=float, default=0.15)
     parser.add_argument("--times")
     parser.add_argument("--log", default=os.devnull)
-    parser.add_argument("--via", choices=["xtest", "xdotool"], default="xtest")
     options = parser.parse_args()
 
     display = Display()
@@ -207,10 +207,7 @@ def main():
                 time.sleep(options.pause * rng.uniform(0.7, 1.3))
                 program.drain()
                 start = time.monotonic()
-                if options.via == "xtest":
-                    display.click()
-                else:
-                    subprocess.run(["xdotool", "click", "1"], check=True)
+                display.click()
                 stop = program.wait_frame(key_frame(n))
                 if round_number >= 0:
                     times[program.label].append((stop - start) * 1000)
@@ -241,8 +238,8 @@ def main():
     if options.times:
         with open(options.times, "w") as out:
             out.write("\n".join(rows) + "\n")
-    print("%d clicks on each program in %d rounds, %s, pause %.0f ms (+-30%%); milliseconds" %
-          (done, options.rounds, options.via, options.pause * 1000))
+    print("%d clicks on each program in %d rounds, pause %.0f ms (+-30%%); milliseconds" %
+          (done, options.rounds, options.pause * 1000))
     print("%-6s %7s %7s %7s %7s %7s %7s" % ("", "min", "median", "p90", "p99", "max", "mean"))
     stats = {}
     for label in ("plain", "Orvix"):
