@@ -28,7 +28,7 @@ std::vector<Letter> Letters(const std::string& argument) {
 }  // namespace
 
 ParsedOptions::ParsedOptions(const std::vector<std::string>& arguments,
-                             std::vector<OptionSpec> options)
+                             std::vector<OptionRule> options)
     : options_(std::move(options)), set_(options_.size()), values_(options_.size()) {
   bool failed = false;
   bool onlyPositional = false;  // after "--"

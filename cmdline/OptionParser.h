@@ -6,7 +6,7 @@
 
 // One option of a command line: its names without dashes ("h", "help"), and whether it takes a
 // value ("--port NAME", "--port=NAME").
-struct OptionSpec {
+struct OptionRule {
   std::vector<std::string> names;
   bool takesValue = false;
 };
@@ -18,7 +18,7 @@ class ParsedOptions {
  public:
   // Reads arguments (the program's name left out) for options. Never throws but for lack of
   // memory.
-  ParsedOptions(const std::vector<std::string>& arguments, std::vector<OptionSpec> options);
+  ParsedOptions(const std::vector<std::string>& arguments, std::vector<OptionRule> options);
 
   // Returns why the line cannot be read ("Unknown option 'x'.", "Unknown options: x, y.",
   // "Missing value after '--port'.", "Unexpected value after '--help'."); empty when it can.
@@ -43,7 +43,7 @@ class ParsedOptions {
   bool TakeValue(const std::string& name, const std::string& argument,
                  const std::vector<std::string>& arguments, std::size_t& i);
 
-  std::vector<OptionSpec> options_;
+  std::vector<OptionRule> options_;
   std::vector<bool> set_;
   std::vector<std::vector<std::string>> values_;
   std::vector<std::string> positional_;

@@ -15,7 +15,7 @@
 namespace {
 
 // orvix-send's options.
-const std::vector<OptionSpec> kOptions = {
+const std::vector<OptionRule> kOptions = {
     {{"port"}, true},          {{"settings"}, true},     {{"h", "help"}, false},
     {{"v", "version"}, false}, {{"export-names"}, true},
 };
@@ -62,12 +62,12 @@ TEST(ParsedOptions, ReadsAsQtsParserReads) {
     const ParsedOptions parsed(line, kOptions);
 
     QCommandLineParser qt;
-    for (const OptionSpec& spec : kOptions) {
+    for (const OptionRule& option : kOptions) {
       QStringList names;
-      for (const std::string& name : spec.names)
+      for (const std::string& name : option.names)
         names << QString::fromStdString(name);
       qt.addOption(QCommandLineOption(names, QString(),
-                                      spec.takesValue ? QStringLiteral("VALUE") : QString()));
+                                      option.takesValue ? QStringLiteral("VALUE") : QString()));
     }
     QStringList arguments{QStringLiteral("program")};
     for (const std::string& argument : line)
@@ -79,8 +79,8 @@ TEST(ParsedOptions, ReadsAsQtsParserReads) {
     EXPECT_EQ(Printed([&](std::FILE* s) { Utf8Console::Print(s, parsed.Error()); }),
               Printed([&](std::FILE* s) { ProgramConsole::Print(s, qt.errorText()); }))
         << at;
-    for (const OptionSpec& spec : kOptions) {
-      const std::string& name = spec.names.back();
+    for (const OptionRule& option : kOptions) {
+      const std::string& name = option.names.back();
       EXPECT_EQ(parsed.IsSet(name), qt.isSet(QString::fromStdString(name))) << at << name;
       QStringList values;
       for (const std::string& value : parsed.Values(name))
